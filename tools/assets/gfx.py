@@ -291,4 +291,4 @@ def emoji_shadowed(c, name, cx, cy, size, alpha=0.18):
     c.arc(0, 0, 1, 0, 2 * math.pi)
     c.fill()
     c.restore()
-    paste(c, emoji(name, int(size * 2) if size < 128 else int(size)), cx, cy, size)
+    paste(c, emoji(name, int(round(size))), cx, cy)

@@ -30,7 +30,7 @@ TENS = {20: "twenty", 30: "thirty", 40: "forty", 50: "fifty", 60: "sixty",
 
 # How each capital letter is written for the synthesiser (a lone "A" would be
 # read as the article, so every letter is spelled out).
-LETTER_WORDS = ["ay", "bee", "see", "dee", "ee", "ef", "jee", "aitch", "eye",
+LETTER_WORDS = ["ay", "bee", "see", "dee", "ee", "ef", "jee", "aych", "eye",
                 "jay", "kay", "el", "em", "en", "oh", "pee", "cue", "ar",
                 "ess", "tee", "you", "vee", "double you", "ex", "why", "zee"]
 

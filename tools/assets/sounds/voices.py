@@ -23,6 +23,7 @@ PEAK_LIMIT_DB = -1.5    # ... and a look-ahead limiter keeps peaks under this
 LIMIT_RADIUS = 0.003    # seconds: how far the limiter looks ahead and back
 LEAD_PAD = 0.004        # seconds of silence kept before the first sound
 TAIL_PAD = 0.06
+FADE_IN = 0.004   # seconds: no click where the trimmed line starts
 
 
 def run(cmd, **kw):
@@ -70,16 +71,18 @@ def level_and_limit(src, dst):
         w.writeframes(out.tobytes())
 
 
-def speak(name, text, outdir, workdir):
+def speak(name, text, outdir, workdir, rate=1.0):
     base = os.path.join(workdir, name[:-4])
     raw, trimmed, final = base + ".raw.wav", base + ".trim.wav", base + ".wav"
-    run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)", "-o", raw],
-        input=text + "\n")
+    run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)",
+         "-eval", '(set! hts_engine_params (append hts_engine_params '
+                  '(list (list "-r" %.2f))))' % rate,
+         "-o", raw], input=text + "\n")
     run(["sox", "-R", raw, "-r", "44100", "-c", "1", "-b", "16", trimmed,
          "norm", "-1",
          "silence", "1", "0.005", "-50d",
          "reverse", "silence", "1", "0.005", "-50d", "reverse",
-         "pad", str(LEAD_PAD), str(TAIL_PAD)])
+         "fade", "h", str(FADE_IN), "pad", str(LEAD_PAD), str(TAIL_PAD)])
     level_and_limit(trimmed, final)
     out = os.path.join(outdir, name)
     run(["lame", "--quiet", "-m", "m", "-b", "64", "-q", "2", final, out])

@@ -1,0 +1,33 @@
+// Every scene of the game by its class name, and the shared game state by
+// its global's name, so that a scene can be started directly with chosen
+// state (the headless player's --scene and --set, the tests, the autoplayer).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class Scene;
+}
+
+namespace game {
+
+// A new scene of the named class ("HelloWorld", "Level_1", "Level_1_1", ...),
+// built exactly as its createScene builds it; nullptr for an unknown name or
+// a scene that could not be built (the reason is logged).
+eng::Scene* createSceneByName(const std::string& name);
+// The names createSceneByName knows, in menu order.
+std::vector<std::string> sceneNames();
+
+// Sets a global of the shared game state from text ("MUSIC", "STORE_L1",
+// "whichChar", ...). False, with a log line, for an unknown name or a value
+// that is not a number.
+bool setSharedState(const std::string& name, const std::string& value);
+// Puts every global back to its value at process start (between tests).
+void resetSharedState();
+
+// The native entry of the library: logs its line under "main" and makes a
+// new application object, replacing any earlier one.
+void nativeInit();
+
+}  // namespace game

@@ -1,0 +1,193 @@
+#include "engine/director.h"
+
+#include <algorithm>
+
+#include "engine/layer.h"
+#include "engine/physics.h"
+#include "engine/render_texture.h"
+
+namespace eng {
+
+Director& Director::get() {
+    static Director d;
+    return d;
+}
+
+std::unique_ptr<View> Director::createView(const std::string& title) {
+    if (viewFactory_) return viewFactory_(title);
+    return std::make_unique<View>(title);
+}
+
+Size Director::getVisibleSize() const {
+    // Exact fit: the scenes always see the whole design area.
+    return view_ ? view_->designResolutionSize() : Size{1136, 640};
+}
+
+std::string Director::runningSceneName() const { return running_ ? running_->sceneName() : std::string(); }
+
+void Director::runWithScene(Scene* s) {
+    if (!s) return;
+    if (running_) return replaceScene(s, 0);
+    poolRemove(s);
+    running_ = s;
+    if (sceneHook_) sceneHook_({"", s->sceneName(), 0.f});
+}
+
+void Director::replaceScene(Scene* s, float fade) {
+    if (!s) return;
+    if (s == running_) return;
+    poolRemove(s);
+    std::string from = running_ ? running_->sceneName() : std::string();
+    // A scene replaced while it was still fading in goes at once.
+    finishOldScene();
+    if (running_) {
+        // Its callbacks and listeners end now; its picture stays for the fade-out.
+        running_->cleanup();
+        leaving_ = running_;
+    }
+    running_ = s;
+    events_.resetTouches();
+    transitionTotal_ = fade > 0 ? fade : 0;
+    transitionLeft_ = transitionTotal_;
+    if (transitionTotal_ <= 0 && leaving_) {
+        // The caller may still be inside the old scene: free it after the frame.
+        graveyard_.push_back(leaving_);
+        leaving_ = nullptr;
+    }
+    if (sceneHook_) sceneHook_({from, s->sceneName(), fade});
+}
+
+void Director::finishOldScene() {
+    if (!leaving_) return;
+    Scene* old = leaving_;
+    leaving_ = nullptr;
+    delete old;
+}
+
+float Director::fadeAlpha() const {
+    if (transitionTotal_ <= 0 || transitionLeft_ <= 0) return 0.f;
+    float done = (transitionTotal_ - transitionLeft_) / transitionTotal_;
+    return done < 0.5f ? done * 2.f : (1.f - done) * 2.f;
+}
+
+void Director::touchBegan(int id, Vec2 p) {
+    if (isInTransition()) return;
+    events_.touchBegan(id, p);
+}
+void Director::touchMoved(int id, Vec2 p) {
+    if (isInTransition()) return;
+    events_.touchMoved(id, p);
+}
+void Director::touchEnded(int id, Vec2 p) {
+    if (isInTransition()) return;
+    events_.touchEnded(id, p);
+}
+void Director::keyReleased(int code) {
+    if (isInTransition()) return;
+    events_.keyReleased(code);
+}
+
+void Director::mainLoop(float dt) {
+    ++frames_;
+    inFrame_ = true;
+    time_ += dt;
+    if (transitionLeft_ > 0) {
+        transitionLeft_ -= dt;
+        if (leaving_ && transitionLeft_ <= transitionTotal_ * 0.5f + 1e-6f) finishOldScene();
+        if (transitionLeft_ <= 1e-6f) transitionLeft_ = 0;
+    }
+    scheduler_.update(dt);
+    actions_.update(dt);
+    if (running_ && running_->getPhysicsWorld()) running_->getPhysicsWorld()->step(dt);
+    audio().update(dt);
+    inFrame_ = false;
+    if (renderer_) {
+        buildFrame(frame_);
+        renderer_->renderFrame(targets_, frame_, fadeAlpha());
+        for (RenderTexture* t : targets_) t->pendingOps().clear();
+    } else {
+        // Nothing draws: canvas operations are dropped once the frame is over.
+        for (RenderTexture* t : targets_) t->pendingOps().clear();
+    }
+    drainPool();
+}
+
+void Director::buildFrame(RenderContext& ctx) {
+    ctx.clear();
+    Scene* shown = (leaving_ && transitionLeft_ > transitionTotal_ * 0.5f) ? leaving_ : running_;
+    if (shown) shown->visit(ctx, Affine{}, 255.f);
+}
+
+void Director::poolAdd(Node* n) {
+    if (!n || n->inPool_) return;
+    n->inPool_ = true;
+    pool_.push_back(n);
+}
+
+void Director::poolRemove(Node* n) {
+    if (!n || !n->inPool_) return;
+    n->inPool_ = false;
+    auto it = std::find(pool_.begin(), pool_.end(), n);
+    if (it != pool_.end()) *it = nullptr;
+}
+
+void Director::drainPool() {
+    for (Scene* s : graveyard_) delete s;
+    graveyard_.clear();
+    // Deleting a node may drop more nodes into the pool; loop until quiet.
+    while (true) {
+        std::vector<Node*> batch;
+        batch.swap(pool_);
+        bool any = false;
+        for (Node* n : batch) {
+            if (!n) continue;
+            n->inPool_ = false;
+            if (n->parent_ || n == running_ || n == leaving_) continue;
+            any = true;
+            delete n;
+        }
+        if (!any && pool_.empty()) break;
+        if (pool_.empty()) break;
+    }
+}
+
+void Director::registerTarget(RenderTexture* t) { targets_.push_back(t); }
+void Director::unregisterTarget(RenderTexture* t) {
+    targets_.erase(std::remove(targets_.begin(), targets_.end(), t), targets_.end());
+}
+
+void Director::reset() {
+    Scene* r = running_;
+    running_ = nullptr;
+    if (r) {
+        r->cleanup();
+        delete r;
+    }
+    finishOldScene();
+    drainPool();
+    scheduler_.clear();
+    actions_.clear();
+    events_.clear();
+    transitionLeft_ = transitionTotal_ = 0;
+    time_ = 0;
+    frames_ = 0;
+    animating_ = true;
+    sceneHook_ = nullptr;
+}
+
+// --- application ----------------------------------------------------------
+
+namespace {
+Application* g_app = nullptr;
+Application::GLContextAttrs g_attrs;
+}  // namespace
+
+Application::Application() { g_app = this; }
+Application::~Application() {
+    if (g_app == this) g_app = nullptr;
+}
+Application* Application::getInstance() { return g_app; }
+void Application::setGLContextAttrs(const GLContextAttrs& a) { g_attrs = a; }
+Application::GLContextAttrs Application::getGLContextAttrs() { return g_attrs; }
+
+}  // namespace eng

@@ -1,0 +1,41 @@
+#include "engine/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace eng {
+
+namespace {
+LogSink& sink() {
+    static LogSink s = [](LogLevel, const std::string& tag, const std::string& text) {
+        std::fprintf(stderr, "%s: %s\n", tag.c_str(), text.c_str());
+    };
+    return s;
+}
+}  // namespace
+
+void setLogSink(LogSink s) { sink() = std::move(s); }
+
+void log(LogLevel level, const std::string& tag, const std::string& text) {
+    if (sink()) sink()(level, tag, text);
+}
+
+std::string strFormat(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string out;
+    if (n > 0) {
+        std::vector<char> buf(size_t(n) + 1);
+        std::vsnprintf(buf.data(), buf.size(), fmt, ap);
+        out.assign(buf.data(), size_t(n));
+    }
+    va_end(ap);
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,193 @@
+#include "engine/node.h"
+
+#include <algorithm>
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/layer.h"
+#include "engine/render.h"
+
+namespace eng {
+
+namespace {
+uint64_t g_arrival = 0;
+}
+
+void adoptIntoPool(Node* n) { Director::get().poolAdd(n); }
+
+Node::Node() : arrival_(++g_arrival) {}
+
+Node::~Node() {
+    auto& d = Director::get();
+    d.scheduler().unscheduleAllFor(this);
+    d.actions().removeAllFor(this);
+    d.events().removeListenersFor(this);
+    if (inPool_) d.poolRemove(this);
+    for (Node* c : children_) {
+        c->parent_ = nullptr;
+        delete c;
+    }
+}
+
+Node* Node::create() { return makeNode<Node>(); }
+
+void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kNoTag); }
+
+void Node::addChild(Node* child, int z, int tag) {
+    if (!child || child == this || child->parent_) return;
+    if (child->inPool_) Director::get().poolRemove(child);
+    child->parent_ = this;
+    child->z_ = z;
+    child->tag_ = tag;
+    child->arrival_ = ++g_arrival;
+    child->cleanedUp_ = false;
+    children_.push_back(child);
+}
+
+void Node::setLocalZOrder(int z) {
+    z_ = z;
+    arrival_ = ++g_arrival;  // a reordered node goes last among its equals
+}
+
+void Node::removeChild(Node* child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    child->cleanup();
+    child->parent_ = nullptr;
+    Director::get().poolAdd(child);
+}
+
+void Node::removeFromParent() {
+    if (parent_) parent_->removeChild(this);
+}
+
+void Node::removeAllChildren() {
+    while (!children_.empty()) removeChild(children_.back());
+}
+
+void Node::cleanup() {
+    cleanedUp_ = true;
+    auto& d = Director::get();
+    d.scheduler().unscheduleAllFor(this);
+    d.actions().removeAllFor(this);
+    d.events().removeListenersFor(this);
+    for (Node* c : children_) c->cleanup();
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* c : children_)
+        if (c->tag_ == tag) return c;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+Scene* Node::getScene() {
+    Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return dynamic_cast<Scene*>(n);
+}
+
+std::vector<Node*> Node::sortedChildren() const {
+    std::vector<Node*> v = children_;
+    std::stable_sort(v.begin(), v.end(), [](const Node* a, const Node* b) {
+        if (a->z_ != b->z_) return a->z_ < b->z_;
+        return a->arrival_ < b->arrival_;
+    });
+    return v;
+}
+
+bool Node::isShown() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+uint8_t Node::getDisplayedOpacity() const {
+    float o = opacity_;
+    for (const Node* n = parent_; n; n = n->parent_) o = o * n->opacity_ / 255.f;
+    return uint8_t(o + 0.5f);
+}
+
+Affine Node::nodeToParentTransform() const {
+    // translate(position) * rotate * scale * translate(-anchor in points)
+    float rad = -degToRad(rotation_);  // clockwise on screen
+    float c = std::cos(rad), s = std::sin(rad);
+    Vec2 ap = ignoreAnchor_ ? Vec2{0, 0} : Vec2{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    Affine t;
+    t.a = c * scaleX_;
+    t.b = s * scaleX_;
+    t.c = -s * scaleY_;
+    t.d = c * scaleY_;
+    t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
+    t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    if (rotation_ == 0.f) {
+        t.b = t.c = 0.f;
+    }
+    return t;
+}
+
+Affine Node::nodeToWorldTransform() const {
+    Affine t = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    return t;
+}
+
+Affine Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+Vec2 Node::convertToNodeSpace(Vec2 w) const { return worldToNodeTransform().apply(w); }
+Vec2 Node::convertToWorldSpace(Vec2 l) const { return nodeToWorldTransform().apply(l); }
+Vec2 Node::convertTouchToNodeSpace(const Touch& t) const { return convertToNodeSpace(t.location); }
+
+Rect Node::getBoundingBox() const {
+    return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+}
+
+Rect Node::getWorldBoundingBox() const {
+    return nodeToWorldTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+}
+
+Action* Node::runAction(ActionPtr a) {
+    if (!a) return nullptr;
+    return Director::get().actions().add(this, std::move(a));
+}
+void Node::stopAllActions() { Director::get().actions().removeAllFor(this); }
+void Node::stopAction(Action* a) { Director::get().actions().remove(a); }
+void Node::stopActionByTag(int tag) { Director::get().actions().removeByTag(this, tag); }
+int Node::getNumberOfRunningActions() const { return Director::get().actions().countFor(this); }
+
+void Node::schedule(TimerFn fn, float interval, const std::string& key) {
+    Director::get().scheduler().schedule(this, std::move(fn), interval, Scheduler::kForever, 0.f, key);
+}
+void Node::schedule(TimerFn fn, float interval, unsigned repeat, float delay, const std::string& key) {
+    Director::get().scheduler().schedule(this, std::move(fn), interval, repeat, delay, key);
+}
+void Node::scheduleOnce(TimerFn fn, float delay, const std::string& key) {
+    Director::get().scheduler().schedule(this, std::move(fn), 0.f, 0, delay, key);
+}
+void Node::unschedule(const std::string& key) { Director::get().scheduler().unschedule(this, key); }
+void Node::unscheduleAllCallbacks() { Director::get().scheduler().unscheduleAllFor(this); }
+bool Node::isScheduled(const std::string& key) const { return Director::get().scheduler().isScheduled(this, key); }
+void Node::scheduleUpdate() {
+    schedule([this](float dt) { update(dt); }, 0.f, "__update");
+}
+void Node::unscheduleUpdate() { unschedule("__update"); }
+
+void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity) {
+    if (!visible_) return;
+    Affine world = parentWorld * nodeToParentTransform();
+    float op = parentOpacity * opacity_ / 255.f;
+    std::vector<Node*> kids = sortedChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(ctx, world, op);
+    draw(ctx, world, op);
+    for (; i < kids.size(); ++i) kids[i]->visit(ctx, world, op);
+}
+
+}  // namespace eng

@@ -1,0 +1,220 @@
+#include "engine/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/plist.h"
+#include "engine/render.h"
+
+namespace eng {
+
+namespace {
+uint32_t g_particleSeed = 12345;
+
+float num(const plist::Value& d, const char* key, float def) {
+    const plist::Value* v = d.find(key);
+    if (!v) return def;
+    if (v->type() == plist::Value::Type::Real || v->type() == plist::Value::Type::Integer) return float(v->real());
+    if (v->isString()) return std::strtof(v->string().c_str(), nullptr);
+    return def;
+}
+
+ParticleConfig readConfig(const plist::Value& d) {
+    ParticleConfig c;
+    c.maxParticles = int(num(d, "maxParticles", 100));
+    c.duration = num(d, "duration", -1);
+    c.emitterType = int(num(d, "emitterType", 0));
+    c.angle = num(d, "angle", 90);
+    c.angleVar = num(d, "angleVariance", 0);
+    c.speed = num(d, "speed", 100);
+    c.speedVar = num(d, "speedVariance", 0);
+    c.gravity = {num(d, "gravityx", 0), num(d, "gravityy", 0)};
+    c.radialAccel = num(d, "radialAcceleration", 0);
+    c.radialAccelVar = num(d, "radialAccelVariance", 0);
+    c.tangentialAccel = num(d, "tangentialAcceleration", 0);
+    c.tangentialAccelVar = num(d, "tangentialAccelVariance", 0);
+    c.life = num(d, "particleLifespan", 1);
+    c.lifeVar = num(d, "particleLifespanVariance", 0);
+    c.startSize = num(d, "startParticleSize", 32);
+    c.startSizeVar = num(d, "startParticleSizeVariance", 0);
+    c.endSize = num(d, "finishParticleSize", -1);
+    c.endSizeVar = num(d, "finishParticleSizeVariance", 0);
+    c.startSpin = num(d, "rotationStart", 0);
+    c.startSpinVar = num(d, "rotationStartVariance", 0);
+    c.endSpin = num(d, "rotationEnd", 0);
+    c.endSpinVar = num(d, "rotationEndVariance", 0);
+    c.posVar = {num(d, "sourcePositionVariancex", 0), num(d, "sourcePositionVariancey", 0)};
+    c.startColor = {num(d, "startColorRed", 1), num(d, "startColorGreen", 1), num(d, "startColorBlue", 1),
+                    num(d, "startColorAlpha", 1)};
+    c.startColorVar = {num(d, "startColorVarianceRed", 0), num(d, "startColorVarianceGreen", 0),
+                       num(d, "startColorVarianceBlue", 0), num(d, "startColorVarianceAlpha", 0)};
+    c.endColor = {num(d, "finishColorRed", 1), num(d, "finishColorGreen", 1), num(d, "finishColorBlue", 1),
+                  num(d, "finishColorAlpha", 0)};
+    c.endColorVar = {num(d, "finishColorVarianceRed", 0), num(d, "finishColorVarianceGreen", 0),
+                     num(d, "finishColorVarianceBlue", 0), num(d, "finishColorVarianceAlpha", 0)};
+    c.maxRadius = num(d, "maxRadius", 0);
+    c.maxRadiusVar = num(d, "maxRadiusVariance", 0);
+    c.minRadius = num(d, "minRadius", 0);
+    c.minRadiusVar = num(d, "minRadiusVariance", 0);
+    c.rotatePerSecond = num(d, "rotatePerSecond", 0);
+    c.rotatePerSecondVar = num(d, "rotatePerSecondVariance", 0);
+    c.blend = {int(num(d, "blendFuncSource", kSrcAlpha)), int(num(d, "blendFuncDestination", kOne))};
+    if (const plist::Value* t = d.find("textureFileName"); t && t->isString()) c.textureFile = t->string();
+    c.maxParticles = std::clamp(c.maxParticles, 0, 5000);
+    return c;
+}
+
+float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& file) {
+    ParticleConfig cfg;
+    bool ok = true;
+    try {
+        cfg = readConfig(plist::load(file));
+    } catch (const plist::Error& e) {
+        logError("particles", e.what());
+        ok = false;
+    }
+    ParticleSystem* p = createWithConfig(cfg);
+    p->file_ = file;
+    if (!ok) {
+        p->cfg_.maxParticles = 0;
+        p->active_ = false;
+    }
+    return p;
+}
+
+ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& cfg) {
+    ParticleSystem* p = makeNode<ParticleSystem>();
+    p->cfg_ = cfg;
+    p->seed_ = (g_particleSeed = g_particleSeed * 1664525u + 1013904223u);
+    if (!cfg.textureFile.empty()) p->texture_ = Director::get().textures().image(cfg.textureFile);
+    p->particles_.reserve(size_t(cfg.maxParticles));
+    p->scheduleUpdate();
+    return p;
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    elapsed_ = cfg_.duration;
+    emitCounter_ = 0;
+}
+
+void ParticleSystem::resetSystem() {
+    active_ = cfg_.maxParticles > 0;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    particles_.clear();
+}
+
+float ParticleSystem::rnd() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return float(seed_ >> 8) / float(1u << 23) - 1.f;
+}
+
+void ParticleSystem::emit() {
+    Particle p{};
+    p.timeToLive = std::max(0.f, cfg_.life + cfg_.lifeVar * rnd());
+    if (p.timeToLive <= 0) return;
+    p.pos = {cfg_.posVar.x * rnd(), cfg_.posVar.y * rnd()};
+    auto col = [&](Color4F base, Color4F var) {
+        return Color4F{clamp01(base.r + var.r * rnd()), clamp01(base.g + var.g * rnd()), clamp01(base.b + var.b * rnd()),
+                       clamp01(base.a + var.a * rnd())};
+    };
+    Color4F start = col(cfg_.startColor, cfg_.startColorVar);
+    Color4F end = col(cfg_.endColor, cfg_.endColorVar);
+    p.color = start;
+    float t = p.timeToLive;
+    p.deltaColor = {(end.r - start.r) / t, (end.g - start.g) / t, (end.b - start.b) / t, (end.a - start.a) / t};
+    float startSize = std::max(0.f, cfg_.startSize + cfg_.startSizeVar * rnd());
+    p.size = startSize;
+    if (cfg_.endSize >= 0) {
+        float endSize = std::max(0.f, cfg_.endSize + cfg_.endSizeVar * rnd());
+        p.deltaSize = (endSize - startSize) / t;
+    }
+    float s0 = cfg_.startSpin + cfg_.startSpinVar * rnd();
+    float s1 = cfg_.endSpin + cfg_.endSpinVar * rnd();
+    p.rotation = s0;
+    p.deltaRotation = (s1 - s0) / t;
+    float a = degToRad(cfg_.angle + cfg_.angleVar * rnd());
+    if (cfg_.emitterType == 0) {
+        float sp = cfg_.speed + cfg_.speedVar * rnd();
+        p.dir = {std::cos(a) * sp, std::sin(a) * sp};
+        p.radialAccel = cfg_.radialAccel + cfg_.radialAccelVar * rnd();
+        p.tangentialAccel = cfg_.tangentialAccel + cfg_.tangentialAccelVar * rnd();
+    } else {
+        float r0 = cfg_.maxRadius + cfg_.maxRadiusVar * rnd();
+        float r1 = cfg_.minRadius + cfg_.minRadiusVar * rnd();
+        p.radius = r0;
+        p.deltaRadius = (r1 - r0) / t;
+        p.angle = a;
+        p.degreesPerSecond = degToRad(cfg_.rotatePerSecond + cfg_.rotatePerSecondVar * rnd());
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    if (active_) {
+        float rate = cfg_.emissionRate();
+        if (rate > 0) {
+            float interval = 1.f / rate;
+            emitCounter_ += dt;
+            while (int(particles_.size()) < cfg_.maxParticles && emitCounter_ > interval) {
+                emit();
+                emitCounter_ -= interval;
+            }
+            if (emitCounter_ > interval) emitCounter_ = interval;
+        }
+        elapsed_ += dt;
+        if (cfg_.duration >= 0 && elapsed_ >= cfg_.duration) stopSystem();
+    }
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) {
+            particles_[i] = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        if (cfg_.emitterType == 0) {
+            Vec2 radial = p.pos.length() > 0 ? p.pos / p.pos.length() : Vec2{};
+            Vec2 tangential{-radial.y, radial.x};
+            Vec2 acc = cfg_.gravity + radial * p.radialAccel + tangential * p.tangentialAccel;
+            p.dir += acc * dt;
+            p.pos += p.dir * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
+        }
+        p.color = {p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt, p.color.b + p.deltaColor.b * dt,
+                   p.color.a + p.deltaColor.a * dt};
+        p.size = std::max(0.f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+    if (autoRemove_ && !active_ && particles_.empty()) {
+        unscheduleUpdate();
+        removeFromParent();
+    }
+}
+
+void ParticleSystem::draw(RenderContext& ctx, const Affine& world, float opacity) {
+    if (particles_.empty() || opacity <= 0) return;
+    for (const Particle& p : particles_) {
+        float h = p.size * 0.5f;
+        float rad = -degToRad(p.rotation);
+        float c = std::cos(rad) * h, s = std::sin(rad) * h;
+        Vec2 corners[4] = {{-c + s, -s - c}, {c + s, s - c}, {c - s, s + c}, {-c - s, -s + c}};
+        std::array<Vec2, 4> w;
+        for (int k = 0; k < 4; ++k) w[size_t(k)] = world.apply(p.pos + corners[k]);
+        auto b = [](float v) { return uint8_t(clamp01(v) * 255.f + 0.5f); };
+        Color4B col{b(p.color.r), b(p.color.g), b(p.color.b), uint8_t(b(p.color.a) * opacity / 255.f + 0.5f)};
+        ctx.addCorners(texture_, w, {0, 0, 1, 1}, col, cfg_.blend);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+#include "engine/render.h"
+
+namespace eng {
+
+void RenderContext::addQuad(const Texture* tex, const Affine& w, Rect l, Rect uv, Color4B color, BlendFunc blend) {
+    addCorners(tex,
+               {w.apply({l.minX(), l.minY()}), w.apply({l.maxX(), l.minY()}), w.apply({l.maxX(), l.maxY()}),
+                w.apply({l.minX(), l.maxY()})},
+               uv, color, blend);
+}
+
+void RenderContext::addCorners(const Texture* tex, const std::array<Vec2, 4>& c, Rect uv, Color4B color,
+                               BlendFunc blend) {
+    DrawCmd cmd;
+    cmd.texture = tex;
+    cmd.blend = blend;
+    // uv origin is the top-left of the picture; quad corner 0 is bottom-left.
+    cmd.quad[0] = {c[0].x, c[0].y, uv.minX(), uv.maxY(), color};
+    cmd.quad[1] = {c[1].x, c[1].y, uv.maxX(), uv.maxY(), color};
+    cmd.quad[2] = {c[2].x, c[2].y, uv.maxX(), uv.minY(), color};
+    cmd.quad[3] = {c[3].x, c[3].y, uv.minX(), uv.minY(), color};
+    cmds.push_back(cmd);
+}
+
+}  // namespace eng

@@ -1,0 +1,56 @@
+// What a frame draws: the scene graph flattened into textured quads in design
+// space (origin bottom left, y up), in drawing order. The platform renderer
+// turns the list into GPU calls; the headless runtime draws nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/texture.h"
+
+namespace eng {
+
+class RenderTexture;
+
+struct Vertex {
+    float x, y;  // design space
+    float u, v;  // 0..1 over the texture
+    Color4B color;
+};
+
+struct DrawCmd {
+    const Texture* texture = nullptr;  // nullptr: solid colour
+    std::array<Vertex, 4> quad;        // bottom-left, bottom-right, top-right, top-left
+    BlendFunc blend;
+};
+
+class RenderContext {
+public:
+    std::vector<DrawCmd> cmds;
+    void clear() { cmds.clear(); }
+    // A texture (or solid colour) rectangle of `size` at local origin, transformed.
+    void addQuad(const Texture* tex, const Affine& world, Rect local, Rect uv, Color4B color, BlendFunc blend);
+    // A quad from four explicit corners in world space.
+    void addCorners(const Texture* tex, const std::array<Vec2, 4>& corners, Rect uv, Color4B color, BlendFunc blend);
+};
+
+// One operation queued on an off-screen target, applied in order by the renderer.
+struct TargetOp {
+    enum Kind { Clear, Draw } kind = Draw;
+    Color4F clearColor;
+    std::vector<DrawCmd> cmds;  // for Draw: quads in the target's own pixel space
+};
+
+// The platform side of drawing, implemented by each runtime.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Applies pending target operations, then draws the frame's list.
+    virtual void renderFrame(const std::vector<RenderTexture*>& targets, const RenderContext& frame,
+                             float fadeAlpha) = 0;
+    virtual void textureDestroyed(uint64_t id) = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+// A picture from an image file, tinted by its colour and faded by its opacity.
+#pragma once
+
+#include <string>
+
+#include "engine/node.h"
+#include "engine/texture.h"
+
+namespace eng {
+
+class Sprite : public Node {
+public:
+    // A missing picture gives a sprite of size 0 that draws nothing; the
+    // name is logged and recorded.
+    static Sprite* create(const std::string& file);
+    static Sprite* createWithTexture(Texture* tex);
+
+    void setTexture(const std::string& file);
+    void setTexture(Texture* tex);
+    Texture* getTexture() const { return texture_; }
+    const std::string& getFileName() const { return file_; }
+    void setBlendFunc(BlendFunc b) { blend_ = b; }
+    BlendFunc getBlendFunc() const { return blend_; }
+    void setFlippedX(bool f) { flipX_ = f; }
+    void setFlippedY(bool f) { flipY_ = f; }
+
+    void draw(RenderContext& ctx, const Affine& world, float opacity) override;
+    const char* className() const override { return "Sprite"; }
+    std::string describe() const override { return file_; }
+
+protected:
+    Sprite() = default;
+    template <class T, class... A>
+    friend T* makeNode(A&&...);
+
+private:
+    Texture* texture_ = nullptr;
+    std::string file_;
+    BlendFunc blend_;
+    bool flipX_ = false, flipY_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,113 @@
+#include "engine/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <tuple>
+
+#include "engine/assets.h"
+#include "engine/director.h"
+#include "engine/log.h"
+
+namespace eng {
+
+namespace {
+uint64_t g_textureId = 0;
+}
+
+Texture::Texture(TextureKind kind, std::string name, int w, int h)
+    : kind_(kind), name_(std::move(name)), w_(w), h_(h), id_(++g_textureId) {}
+
+Texture::~Texture() {
+    releaseSurface();
+    if (Renderer* r = Director::get().renderer()) r->textureDestroyed(id_);
+}
+
+void Texture::setSurface(SDL_Surface* s) {
+    releaseSurface();
+    surface_ = s;
+    ++version_;
+}
+
+void Texture::releaseSurface() {
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
+
+void Texture::setText(const TextStyle& style, int w, int h) {
+    style_ = style;
+    w_ = w;
+    h_ = h;
+    ++version_;
+}
+
+Texture* TextureCache::image(const std::string& file) {
+    if (file.empty()) return nullptr;
+    auto it = images_.find(file);
+    if (it != images_.end()) return it->second.get();
+    if (failed_.count(file)) return nullptr;
+    auto path = assets::lookup(file);
+    if (!path) {
+        failed_[file] = true;
+        assets::reportMissing(file, "picture not found");
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_Load(path->c_str());
+    if (!s) {
+        failed_[file] = true;
+        assets::reportMissing(file, std::string("picture cannot be decoded: ") + IMG_GetError());
+        return nullptr;
+    }
+    auto tex = std::make_unique<Texture>(TextureKind::Image, file, s->w, s->h);
+    if (keepPixels_) {
+        tex->setSurface(s);
+    } else {
+        SDL_FreeSurface(s);
+    }
+    Texture* raw = tex.get();
+    images_[file] = std::move(tex);
+    return raw;
+}
+
+void TextureCache::clear() {
+    images_.clear();
+    failed_.clear();
+}
+
+namespace {
+struct FontKey {
+    std::string path;
+    int size;
+    bool operator<(const FontKey& o) const { return std::tie(path, size) < std::tie(o.path, o.size); }
+};
+std::map<FontKey, TTF_Font*>& fonts() {
+    static std::map<FontKey, TTF_Font*> f;
+    return f;
+}
+}  // namespace
+
+Size TextMetrics::measure(const std::string& fontPath, float size, const std::string& text, int outlineWidth) {
+    if (fontPath.empty()) return {};
+    if (!TTF_WasInit() && TTF_Init() != 0) return {};
+    FontKey key{fontPath, int(size + 0.5f)};
+    TTF_Font*& f = fonts()[key];
+    if (!f) f = TTF_OpenFont(fontPath.c_str(), key.size);
+    if (!f) return {};
+    int w = 0, h = 0;
+    if (text.empty()) {
+        h = TTF_FontHeight(f);
+    } else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
+        return {};
+    }
+    return {float(w + 2 * outlineWidth), float(h + 2 * outlineWidth)};
+}
+
+void TextMetrics::clear() {
+    for (auto& [k, f] : fonts())
+        if (f) TTF_CloseFont(f);
+    fonts().clear();
+}
+
+}  // namespace eng

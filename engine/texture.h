@@ -1,0 +1,114 @@
+// Textures: decoded pictures shared by name, label text rendered by the
+// backend, and off-screen render targets. The engine keeps the description;
+// the renderer of the platform makes and caches the GPU side, keyed by id().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/math.h"
+
+struct SDL_Surface;
+
+namespace eng {
+
+// Blend factors, with the usual GL enum values so that particle files can
+// name them as numbers.
+enum BlendFactor : int {
+    kZero = 0,
+    kOne = 1,
+    kSrcColor = 0x0300,
+    kOneMinusSrcColor = 0x0301,
+    kSrcAlpha = 0x0302,
+    kOneMinusSrcAlpha = 0x0303,
+    kDstAlpha = 0x0304,
+    kOneMinusDstAlpha = 0x0305,
+    kDstColor = 0x0306,
+    kOneMinusDstColor = 0x0307,
+};
+
+struct BlendFunc {
+    int src = kSrcAlpha;
+    int dst = kOneMinusSrcAlpha;
+    constexpr bool operator==(const BlendFunc& o) const = default;
+    static constexpr BlendFunc normal() { return {kSrcAlpha, kOneMinusSrcAlpha}; }
+    static constexpr BlendFunc additive() { return {kSrcAlpha, kOne}; }
+    static constexpr BlendFunc premultiplied() { return {kOne, kOneMinusSrcAlpha}; }
+};
+
+enum class TextureKind { Image, Text, Target };
+
+// How a label's text is to be rendered.
+struct TextStyle {
+    std::string text;
+    std::string fontPath;  // resolved file path; empty when the font is missing
+    float fontSize = 12.f;
+    Color3B color;
+    bool shadow = false;
+    Color4B shadowColor{0, 0, 0, 255};
+    Vec2 shadowOffset;
+    int outlineWidth = 0;
+    Color4B outlineColor{0, 0, 0, 255};
+    bool operator==(const TextStyle& o) const = default;
+};
+
+class Texture {
+public:
+    Texture(TextureKind kind, std::string name, int w, int h);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    TextureKind kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    Size size() const { return {float(w_), float(h_)}; }
+    uint64_t id() const { return id_; }
+    // Bumped whenever the content changes, so the renderer re-uploads it.
+    uint64_t version() const { return version_; }
+
+    // Decoded pixels of an image, kept only when a renderer wants them.
+    SDL_Surface* surface() const { return surface_; }
+    void setSurface(SDL_Surface* s);
+    void releaseSurface();
+
+    const TextStyle& textStyle() const { return style_; }
+    void setText(const TextStyle& style, int w, int h);
+
+private:
+    TextureKind kind_;
+    std::string name_;
+    int w_, h_;
+    uint64_t id_;
+    uint64_t version_ = 1;
+    SDL_Surface* surface_ = nullptr;
+    TextStyle style_;
+};
+
+// Pictures by bare file name, decoded once and shared for the whole process.
+class TextureCache {
+public:
+    // nullptr when the picture is missing or cannot be decoded; the failure
+    // is logged (once per name) and recorded as a missing asset.
+    Texture* image(const std::string& file);
+    void clear();
+    // When false (the headless runtime), pixels are dropped after decoding:
+    // only the real size is kept.
+    void setKeepPixels(bool keep) { keepPixels_ = keep; }
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<Texture>> images_;
+    std::unordered_map<std::string, bool> failed_;
+    bool keepPixels_ = true;
+};
+
+// Measures text with the real font file.
+struct TextMetrics {
+    static Size measure(const std::string& fontPath, float size, const std::string& text, int outlineWidth);
+    static void clear();
+};
+
+}  // namespace eng

@@ -1,0 +1,137 @@
+"""Pictures made from Noto emoji: item sets, letter objects, counting pictures,
+the tracer figures and the hint hand."""
+import json
+import math
+import os
+
+import cairo
+
+import gfx
+from gfx import new, save, text
+
+
+def content():
+    with open(os.path.join(gfx.HERE, "content.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def item_picture(name, icon, size, pad=0.06):
+    s, c = new(size, size)
+    inner = size * (1 - 2 * pad)
+    if icon.startswith("@"):
+        DRAWN[icon[1:]](c, size / 2, size / 2 - size * 0.02, inner * 0.94)
+    else:
+        gfx.emoji_shadowed(c, icon, size / 2, size / 2 - size * 0.02, inner * 0.94)
+    save(s, name)
+
+
+def xylophone(c, cx, cy, size):
+    """X is for xylophone: rainbow bars on a wooden frame with two mallets."""
+    c.save()
+    c.translate(cx - size / 2, cy - size / 2)
+    k = size / 100.0
+    c.scale(k, k)
+    c.move_to(8, 30)
+    c.line_to(92, 40)
+    c.move_to(8, 82)
+    c.line_to(92, 70)
+    c.set_source_rgb(*gfx.darken(gfx.BROWN, 0.2))
+    c.set_line_width(5)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.stroke()
+    cols = [gfx.RED, gfx.ORANGE, gfx.YELLOW, gfx.GREEN, gfx.SKY, gfx.BLUE, gfx.PURPLE]
+    for i, col in enumerate(cols):
+        x = 12 + i * 11.5
+        top = 22 + i * 2.2
+        bottom = 90 - i * 2.6
+        gfx.rrect(c, x, top, 9.5, bottom - top, 3)
+        gfx.shaded(c, col, top, bottom, width=1.2)
+        for yy in (32 + i * 1.4, 78 - i * 1.6):
+            c.arc(x + 4.75, yy, 1.3, 0, 2 * math.pi)
+            c.set_source_rgb(0.85, 0.85, 0.9)
+            c.fill()
+    for (x0, y0, x1, y1) in ((30, 8, 58, 40), (82, 6, 64, 42)):
+        c.move_to(x0, y0)
+        c.line_to(x1, y1)
+        c.set_source_rgb(*gfx.BROWN)
+        c.set_line_width(3)
+        c.stroke()
+        c.arc(x0, y0, 5.5, 0, 2 * math.pi)
+        gfx.shaded(c, gfx.PINK, y0 - 5, y0 + 5, width=1)
+    c.restore()
+
+
+DRAWN = {"xylophone": xylophone}
+NAME_COLORS = [gfx.RED, gfx.darken(gfx.ORANGE, 0.1), gfx.darken(gfx.GREEN, 0.1), gfx.BLUE, gfx.PURPLE, gfx.PINK, gfx.darken(gfx.TEAL, 0.15)]
+
+
+def name_picture(name, word, first_color):
+    """The written object name, its first letter in colour ("Apple")."""
+    w, h = 300, 100
+    s, c = new(w, h)
+    gfx.use_font()
+    size = 78
+    ext = gfx.text_extent(c, word, size)
+    if ext.x_advance > w - 16:
+        size = size * (w - 16) / ext.x_advance
+    ext = gfx.text_extent(c, word, size)
+    x = (w - ext.x_advance) / 2
+    first, rest = word[0], word[1:]
+    e1 = gfx.text_extent(c, first, size)
+    gfx.text(c, first, x + e1.x_advance / 2 + 0, h / 2, size, fill=first_color, outline=gfx.WHITE,
+             width=size * 0.07)
+    er = gfx.text_extent(c, rest, size)
+    if rest.strip():
+        # place the rest after the first letter, keeping the font's advance
+        gfx.text(c, rest, x + e1.x_advance + er.x_bearing + er.width / 2 + (0 if rest[0] != " " else 0),
+                 h / 2 + (0 if not any(ch in rest for ch in "gjpqy") else 0), size,
+                 fill=gfx.INK, outline=gfx.WHITE, width=size * 0.07)
+    save(s, name)
+
+
+def tracer(name, icon, size, rot=0.0, sx=1.0, sy=1.0):
+    s, c = new(size, size)
+    gfx.paste(c, gfx.emoji(icon, int(size * 0.9)), size / 2, size / 2, rot=rot, sx=sx, sy=sy)
+    save(s, name)
+
+
+def hand():
+    """A pointing hand whose fingertip is the picture's top-left corner."""
+    size = 150
+    src = gfx.emoji("backhand-index-pointing-up", 120)
+    s, c = new(size, size)
+    c.translate(8, 2)
+    c.rotate(math.radians(-28))
+    c.translate(-36, 6)
+    c.set_source_surface(src, 0, 0)
+    c.paint()
+    # crop so that the topmost-leftmost finger pixel is at the corner
+    from PIL import Image
+    import io
+    buf = io.BytesIO()
+    s.write_to_png(buf)
+    im = Image.open(io.BytesIO(buf.getvalue()))
+    box = im.getchannel("A").point(lambda a: 255 if a > 40 else 0).getbbox()
+    im = im.crop((box[0], box[1], box[0] + 110, box[1] + 130))
+    im.save(os.path.join(gfx.IMAGES, "Indication_Hand.png"))
+
+
+def main():
+    c = content()
+    for k, s in enumerate(c["item_sets"], 1):
+        for i, (_, icon) in enumerate(s["items"]):
+            item_picture("L1_Item_%d_%d.png" % (k, i), icon, 220)
+    objects = c["letter_objects"]
+    words = json.load(open(os.path.join(gfx.HERE, "letters.json"), encoding="utf-8"))["object"]
+    for n, icon in enumerate(objects, 1):
+        item_picture("object_%d.png" % n, icon, 260)
+        name_picture("object_name_%d.png" % n, words[n - 1], NAME_COLORS[(n - 1) % len(NAME_COLORS)])
+    for n, icon in enumerate(c["count_pictures"], 1):
+        item_picture("L26_Item_%d.png" % n, icon, 150, pad=0.05)
+    item_picture("L22_Item_1.png", c["count_pictures"][0], 150, pad=0.05)
+    for r, (mover, goal) in enumerate(c["tracers"], 1):
+        tracer("moving_object_%d.png" % r, mover, 96)
+        if r in (1, 3, 5):
+            tracer("moving_object_%d_1.png" % r, mover, 96, rot=8, sx=1.06, sy=0.9)
+        tracer("moving_object1_%d.png" % r, goal, 84)
+    hand()
