@@ -257,7 +257,7 @@ public:
                 a->update(1.f);
                 ++current_;
                 started_ = false;
-                if (target_->isCleanedUp()) return;
+                if (target_->isCleanedUp() || cancelled()) return;
                 continue;
             }
             float local = a->duration() > 0 ? float((now - starts_[current_]) / a->duration()) : 1.f;
@@ -267,6 +267,10 @@ public:
     }
     void stop() override {
         if (current_ < items_.size() && started_) items_[current_]->stop();
+    }
+    void bindCancel(std::shared_ptr<bool> f) override {
+        Action::bindCancel(f);
+        for (auto& a : items_) a->bindCancel(f);
     }
 
 private:
@@ -298,11 +302,15 @@ public:
                 finished_[i] = true;
             }
             a->update(local);
-            if (target_->isCleanedUp()) return;
+            if (target_->isCleanedUp() || cancelled()) return;
         }
     }
     void stop() override {
         for (auto& a : items_) a->stop();
+    }
+    void bindCancel(std::shared_ptr<bool> f) override {
+        Action::bindCancel(f);
+        for (auto& a : items_) a->bindCancel(f);
     }
 
 private:
@@ -328,7 +336,7 @@ public:
             if (t >= 1.f || now >= end - kEps) {
                 a->update(1.f);
                 ++done_count_;
-                if (target_->isCleanedUp()) return;
+                if (target_->isCleanedUp() || cancelled()) return;
                 if (done_count_ < times_) a->startWithTarget(target_);
                 continue;
             }
@@ -337,6 +345,10 @@ public:
         }
     }
     void stop() override { inner_->stop(); }
+    void bindCancel(std::shared_ptr<bool> f) override {
+        Action::bindCancel(f);
+        inner_->bindCancel(f);
+    }
 
 private:
     ActionPtr inner_;
@@ -355,7 +367,7 @@ public:
         IntervalAction* a = asInterval(inner_.get());
         a->step(dt);
         int guard = 0;
-        while (a->isDone() && !target_->isCleanedUp() && guard++ < 1000) {
+        while (a->isDone() && !target_->isCleanedUp() && !cancelled() && guard++ < 1000) {
             double over = a->elapsed() - a->duration();
             a->startWithTarget(target_);
             if (a->duration() <= 0) break;  // zero-length: once a frame
@@ -364,6 +376,10 @@ public:
     }
     bool isDone() const override { return false; }
     void stop() override { inner_->stop(); }
+    void bindCancel(std::shared_ptr<bool> f) override {
+        Action::bindCancel(f);
+        inner_->bindCancel(f);
+    }
 
 private:
     ActionPtr inner_;
@@ -378,6 +394,10 @@ public:
     }
     void update(float t) override { asInterval(inner_.get())->update(t >= 1.f ? 1.f : f_(t)); }
     void stop() override { inner_->stop(); }
+    void bindCancel(std::shared_ptr<bool> f) override {
+        Action::bindCancel(f);
+        inner_->bindCancel(f);
+    }
 
 private:
     ActionPtr inner_;
@@ -458,7 +478,11 @@ ActionPtr spawn(std::vector<ActionPtr> actions) { return std::make_unique<Spawn>
 
 Action* ActionManager::add(Node* target, ActionPtr a) {
     Action* raw = a.get();
-    Entry e{target, std::move(a)};
+    Entry e;
+    e.target = target;
+    e.action = std::move(a);
+    e.cancel = std::make_shared<bool>(false);
+    raw->bindCancel(e.cancel);
     Director& d = Director::get();
     e.freshFrame = d.inFrame() ? d.frames() : ~0ull;
     entries_.push_back(std::move(e));
@@ -470,6 +494,7 @@ void ActionManager::removeAllFor(Node* target) {
     for (auto& e : entries_)
         if (e.target == target && !e.dead) {
             e.dead = true;
+            *e.cancel = true;
             e.action->stop();
         }
     if (!updating_) sweep();
@@ -479,6 +504,7 @@ void ActionManager::remove(Action* a) {
     for (auto& e : entries_)
         if (e.action.get() == a && !e.dead) {
             e.dead = true;
+            *e.cancel = true;
             e.action->stop();
         }
     if (!updating_) sweep();
@@ -488,6 +514,7 @@ void ActionManager::removeByTag(Node* target, int tag) {
     for (auto& e : entries_)
         if (e.target == target && !e.dead && e.action->getTag() == tag) {
             e.dead = true;
+            *e.cancel = true;
             e.action->stop();
         }
     if (!updating_) sweep();

@@ -27,12 +27,17 @@ public:
     virtual void stop() {}
     virtual float duration() const { return 0.f; }
     Node* target() const { return target_; }
+    // Set when the action is stopped from outside; composite actions stop
+    // running their children at once.
+    virtual void bindCancel(std::shared_ptr<bool> flag) { cancel_ = std::move(flag); }
+    bool cancelled() const { return cancel_ && *cancel_; }
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
 
 protected:
     Node* target_ = nullptr;
     int tag_ = kNoTag;
+    std::shared_ptr<bool> cancel_;
 };
 
 // An action of fixed length, driven by update(t) with t from 0 to 1.
@@ -123,6 +128,7 @@ private:
         std::unique_ptr<Action> action;
         bool dead = false;
         uint64_t freshFrame = ~0ull;  // frame in which it was added, if added during one
+        std::shared_ptr<bool> cancel;
     };
     void sweep();
     std::vector<Entry> entries_;
