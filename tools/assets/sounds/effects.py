@@ -20,7 +20,7 @@ EFFECTS = {
     "Tap_3.mp3": "home-scene controls, menu home button, picking up a clock or letter: a light tick",
     "Wrong_Sound.mp3": "a wrong answer: a short gentle buzzer",
     "Claps.mp3": "a word is complete: a small crowd clapping",
-    "pencil_trace.mp3": "tracing a letter: a pencil scribble (about 1.4 s)",
+    "pencil_trace.mp3": "tracing a letter: a pencil scribble (1.38 s)",
 }
 
 
@@ -105,9 +105,10 @@ def make(name, work):
         mix(out, parts, "pad", 0, 0.3, "reverb", 30, 50, 40, "norm", -3,
             "fade", "t", 0, "-0", 0.25)
     elif name == "pencil_trace.mp3":
-        tone(out, 1.4, "whitenoise", "highpass", 2500, "lowpass", 7000,
+        # the scene restarts it every 1.38 s while the child keeps tracing
+        tone(out, 1.38, "whitenoise", "highpass", 2500, "lowpass", 7000,
              "tremolo", 11, 70, "tremolo", 3.2, 40,
-             "fade", "h", 0.003, 1.4, 0.15, "norm", -8)
+             "fade", "h", 0.003, 1.38, 0.15, "norm", -8)
     else:
         raise KeyError(name)
     return out

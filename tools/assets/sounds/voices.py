@@ -23,6 +23,10 @@ PEAK_LIMIT_DB = -1.5    # ... and a look-ahead limiter keeps peaks under this
 LIMIT_RADIUS = 0.003    # seconds: how far the limiter looks ahead and back
 LEAD_PAD = 0.004        # seconds of silence kept before the first sound
 TAIL_PAD = 0.06
+# Speaking rate by kind of line. The spoken sums say a number, stop it after
+# 1 s for the operator, stop that after 0.5 s for the next number: numbers
+# (up to "forty five") and operators are spoken a little quicker to fit.
+RATES = {"number": 1.05, "operator": 1.1}
 FADE_IN = 0.004   # seconds: no click where the trimmed line starts
 
 
@@ -97,11 +101,12 @@ def main():
     only = set(sys.argv[3:])
     os.makedirs(outdir, exist_ok=True)
     os.makedirs(workdir, exist_ok=True)
-    todo = [(n, t) for n, _, t in lines.all_lines() if not only or n in only]
+    todo = [(n, t, RATES.get(k, 1.0)) for n, k, t in lines.all_lines()
+            if not only or n in only]
     jobs = max(1, min(12, os.cpu_count() or 1))
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        futs = {pool.submit(speak, n, t, outdir, workdir): n for n, t in todo}
+        futs = {pool.submit(speak, n, t, outdir, workdir, r): n for n, t, r in todo}
         for f in concurrent.futures.as_completed(futs):
             try:
                 f.result()
