@@ -44,13 +44,18 @@ def mix(out, parts, *effects):
 
 
 def pings(work, name, freqs, step, length, gains):
+    """Bell-like pings: a quick attack and a fast logarithmic decay."""
     parts = []
     for i, (f, g) in enumerate(zip(freqs, gains)):
         p = os.path.join(work, "%s_%d.wav" % (name, i))
-        tone(p, length, "sine", f, "sine", f * 2.01, "remix", "-",
-             "fade", "q", 0.002, length, length - 0.004,
+        tone(p, length, "sine", f,
+             "fade", "l", 0.002, length, length - 0.002,
              "gain", g, "pad", "%.4f" % (i * step))
-        parts.append(p)
+        h = os.path.join(work, "%s_%d_h.wav" % (name, i))
+        tone(h, length * 0.5, "sine", f * 2.01,
+             "fade", "l", 0.002, length * 0.5, length * 0.5 - 0.002,
+             "gain", g - 12, "pad", "%.4f" % (i * step))
+        parts += [p, h]
     return parts
 
 
@@ -59,15 +64,15 @@ def make(name, work):
     out = w(name[:-4] + ".wav")
     if name == "Sparkle_S_3.mp3":
         freqs = [2637, 3520, 3136, 4186, 4699]
-        parts = pings(work, "sp3", freqs, 0.045, 0.22, [-6, -8, -8, -9, -10])
-        mix(out, parts, "pad", 0, 0.25, "reverb", 40, 50, 60, "norm", -3,
-            "silence", 1, 0.001, "-50d")
+        parts = pings(work, "sp3", freqs, 0.045, 0.3, [-6, -8, -8, -9, -10])
+        mix(out, parts, "pad", 0, 0.3, "reverb", 35, 50, 30, "norm", -3,
+            "fade", "t", 0, "-0", 0.12)
     elif name == "Sparkle_S_6.mp3":
         freqs = [2093, 2349, 2637, 3136, 3520, 4186, 4699, 5274]
-        parts = pings(work, "sp6", freqs, 0.07, 0.3,
+        parts = pings(work, "sp6", freqs, 0.07, 0.4,
                       [-6, -7, -7, -8, -8, -9, -9, -10])
-        mix(out, parts, "pad", 0, 0.35, "reverb", 50, 50, 70, "norm", -3,
-            "silence", 1, 0.001, "-50d")
+        mix(out, parts, "pad", 0, 0.4, "reverb", 40, 50, 40, "norm", -3,
+            "fade", "t", 0, "-0", 0.15)
     elif name == "Swipe_S.mp3":
         noise, sweep = w("sw_n.wav"), w("sw_s.wav")
         tone(noise, 0.32, "pinknoise", "sinc", "600-3500",
@@ -106,7 +111,7 @@ def make(name, work):
             "fade", "t", 0, "-0", 0.25)
     elif name == "pencil_trace.mp3":
         # the scene restarts it every 1.38 s while the child keeps tracing
-        tone(out, 1.38, "whitenoise", "highpass", 2500, "lowpass", 7000,
+        tone(out, 1.38, "whitenoise", "highpass", 2500, "lowpass", 6000, "lowpass", 8000,
              "tremolo", 11, 70, "tremolo", 3.2, 40,
              "fade", "h", 0.003, 1.38, 0.15, "norm", -8)
     else:
