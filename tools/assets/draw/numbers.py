@@ -228,8 +228,6 @@ def frame(name, w, h, color, inner=gfx.WHITE):
     gfx.rrect(c, 26, 26, w - 52, h - 52, 24)
     c.set_source_rgba(*inner, 0.88)
     c.fill()
-    for i in range(0, 16):
-        a = i * 2 * math.pi / 16
     save(s, name)
 
 
@@ -248,9 +246,10 @@ def numbered(name, n, icon, color):
     text(c, str(n), 38, h / 2 + 1, 40 if n < 10 else 34, fill=gfx.WHITE, outline=gfx.darken(color, 0.5), width=2.5)
     cols = 1 if n == 1 else 2 if n <= 4 else 3 if n <= 9 else 4
     rows = (n + cols - 1) // cols
-    cell = min(100 / cols, 66 / rows, 40)
-    em = gfx.emoji(icon, int(cell * 0.95))
-    x0 = 76 + (100 - cols * cell) / 2
+    area_w, area_h = 88, 66
+    cell = min(area_w / cols, area_h / rows, 40)
+    em = gfx.emoji(icon, int(cell * 0.98))
+    x0 = 76 + (area_w - cols * cell) / 2
     y0 = (h - rows * cell) / 2
     for i in range(n):
         r_, c_ = divmod(i, cols)
