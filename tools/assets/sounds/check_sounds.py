@@ -75,10 +75,12 @@ def manifest_sounds(path):
 def decode(path, tmpdir):
     """(rate, channels, samples per channel as int16 arrays) via mpg123."""
     out = os.path.join(tmpdir, "d.wav")
-    r = subprocess.run(["mpg123", "-q", "-e", "s16", "-w", out, path],
+    r = subprocess.run(["mpg123", "-e", "s16", "-w", out, path],
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if r.returncode != 0 or not os.path.exists(out):
-        raise ValueError("does not decode: %s" % r.stderr.strip())
+        why = [l for l in r.stderr.splitlines() if "rror" in l or "annot" in l]
+        raise ValueError("does not decode as MP3 (mpg123: %s)"
+                         % ("; ".join(why[:2]) or "no audio frames found"))
     with wave.open(out, "rb") as w:
         rate, ch, n = w.getframerate(), w.getnchannels(), w.getnframes()
         data = array.array("h", w.readframes(n))
