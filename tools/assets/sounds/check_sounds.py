@@ -33,6 +33,12 @@ MAX_LEAD_MS = 30.0
 LOUDNESS_BAND_DB = 3.0
 BG_QUIETER_DB = 8.0
 MAX_TOTAL_BYTES = 6 * 1024 * 1024
+# Voices that the game cuts off after a fixed time must have finished by then
+# (seconds of sound, up to the last sample above the silence level).
+# The spoken sum: first number, after 1 s the operator, after 0.5 s the
+# second number, after 1 s "equals".
+TIME_LIMITS = [(re.compile(r"L21_S\d+\.mp3$"), 1.0, "a number of a spoken sum is stopped after 1 s"),
+               (re.compile(r"(Plus|Minus)_S\.mp3$"), 0.5, "the operator is stopped after 0.5 s")]
 
 
 def expand(pattern, ranges):
@@ -97,17 +103,21 @@ def db(x):
 def analyse(chans, rate):
     n = len(chans[0])
     thr = 32768 * 10 ** (SILENCE_DB / 20)
-    first = n
+    first, last = n, 0
     for c in chans:
         for i, v in enumerate(c):
             if abs(v) > thr:
                 first = min(first, i)
                 break
+        for i in range(n - 1, -1, -1):
+            if abs(c[i]) > thr:
+                last = max(last, i + 1)
+                break
     peak = max(max(abs(v) for v in c) for c in chans) / 32768.0
     ss = sum(sum(v * v for v in c) for c in chans) / (n * len(chans))
     rms = math.sqrt(ss) / 32768.0
     return {"n": n, "lead_ms": 1000.0 * first / rate, "peak_db": db(peak),
-            "rms_db": db(rms)}
+            "rms_db": db(rms), "end_s": last / rate}
 
 
 def main():
@@ -166,6 +176,9 @@ def main():
             if name != "BG.mp3" and st["lead_ms"] >= MAX_LEAD_MS:
                 errors.append("%s: %.1f ms of leading silence (limit %.0f ms)"
                               % (path, st["lead_ms"], MAX_LEAD_MS))
+            for pattern, limit, why in TIME_LIMITS:
+                if pattern.match(name) and st["end_s"] > limit:
+                    errors.append("%s: sounds for %.3f s, but %s" % (path, st["end_s"], why))
             if st["peak_db"] >= -0.05:
                 errors.append("%s: clips (peak %.2f dBFS)" % (path, st["peak_db"]))
             if name == "BG.mp3":
