@@ -1,0 +1,279 @@
+#include "frame/ActivityFrame.h"
+
+#include "app/AdCall_Jni.h"
+#include "app/GameState.h"
+#include "app/SceneRegistry.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/plist.h"
+#include "engine/random.h"
+
+using eng::Vec2;
+namespace act = eng::act;
+
+namespace {
+const char* kFont = "ARLRDBD.ttf";
+eng::Director& director() { return eng::Director::get(); }
+}  // namespace
+
+eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init) {
+    try {
+        init();
+    } catch (const eng::plist::Error& e) {
+        eng::logError(name, std::string("cannot be built: ") + e.what());
+        delete layer;
+        return nullptr;
+    }
+    return eng::Scene::createWithLayer(layer);
+}
+
+// --- building ----------------------------------------------------------------
+
+void ActivityFrame::beginFrame(const FrameSpec& s) {
+    spec = s;
+    switch (spec.banner) {
+        case Banner::Show: AdCall_Jni::ShowBanner(); break;
+        case Banner::Hide: AdCall_Jni::HideBanner(); break;
+        case Banner::Leave: break;
+    }
+    addKeyListener([this](int code) { onBackKey(code); });
+    held = 0;
+    inputOpen = false;
+    counter = 1;
+    visibleSize = director().getVisibleSize();
+    layout = Layout::fromVisibleSize(visibleSize);
+    sx = layout.sx;
+    sy = layout.sy;
+    bsx = layout.bsx;
+}
+
+void ActivityFrame::buildHeader(const std::function<void()>& fixedLabels) {
+    background = addSprite(spec.background, {512, 384}, 0, {sx, sy});
+    if (spec.counter) {
+        counterLabel = addLabel("", 40, {950, 600}, 0);
+        showCounter();
+    }
+    if (fixedLabels) fixedLabels();
+
+    backButton = eng::Button::create("Back_BTN.png", "Back_BTN.png");
+    backButton->setPosition(at(spec.backButtonAt));
+    backButton->setScale(bsx, sy);
+    addChild(backButton, 5);
+    backButton->addClickEventListener([this](eng::Button*) { onBackButton(); });
+
+    if (spec.secondButton) {
+        soundButton = eng::Button::create("Sound_On_BTN.png", "Sound_On_BTN.png");
+        soundButton->setPosition(at(spec.secondButtonAt));
+        soundButton->setScale(bsx, sy);
+        addChild(soundButton, 5);
+        soundButton->addClickEventListener([this](eng::Button*) { onSecondButton(); });
+    }
+
+    dimmer = addSprite("Popup_BG.png", {512, 384}, 10, {sx, sy});
+    dimmer->setOpacity(0);
+    frame = addSprite("LC_Frame.png", {512, 1128}, 10, {sx, sy});
+    eng::Size fs = frame->getContentSize();
+    homeButton = eng::Button::create("Home_BTN.png", "Home_BTN.png");
+    homeButton->setPosition(fs.width / 2 - 150, -100);
+    homeButton->setScale(0.8f, 1.f);
+    homeButton->setTouchEnabled(false);
+    frame->addChild(homeButton);
+    homeButton->addClickEventListener([this](eng::Button*) { onHomeButton(); });
+    replayButton = eng::Button::create("Replay_BTN.png", "Replay_BTN.png");
+    replayButton->setPosition(fs.width / 2 + 150, -100);
+    replayButton->setScale(0.8f, 1.f);
+    replayButton->setTouchEnabled(false);
+    frame->addChild(replayButton);
+    replayButton->addClickEventListener([this](eng::Button*) { onReplayButton(); });
+}
+
+void ActivityFrame::finishFrame() {
+    addTouchListener(
+        [this](const eng::Touch& t) {
+            touchPoint = convertTouchToNodeSpace(t);
+            return onTouchBegan(touchPoint);
+        },
+        [this](const eng::Touch& t) {
+            touchPoint = convertTouchToNodeSpace(t);
+            onTouchMoved(touchPoint);
+        },
+        [this](const eng::Touch& t) {
+            touchPoint = convertTouchToNodeSpace(t);
+            onTouchEnded(touchPoint);
+        });
+}
+
+// --- the question cycle ------------------------------------------------------
+
+void ActivityFrame::Start_Resume(float) {
+    resumeListeners();
+    inputOpen = true;
+}
+
+void ActivityFrame::SCALE_ACT(float delay, eng::Node* sprite) {
+    sprite->runAction(act::sequence(act::delay(delay), act::scaleTo(0.5f, Vec2{bsx, sy})));
+}
+
+void ActivityFrame::SCALE_TXT(float delay, eng::Node* label) { SCALE_ACT(delay, label); }
+
+void ActivityFrame::Vocal_Sound() {
+    int k = eng::randomOneTo(5);
+    sound(eng::strFormat("Vocal_S_%d.mp3", k));
+}
+
+void ActivityFrame::Sound_Btn_Enable(float) {
+    if (!soundButton) return;
+    soundButton->setOpacity(255);
+    soundButton->setTouchEnabled(true);
+}
+
+// --- praise ------------------------------------------------------------------
+
+void ActivityFrame::Method_Step_1() {
+    pauseListeners();
+    sound("Sparkle_S_3.mp3");
+    lastParticles = addParticles("Posi_Part.plist", praiseSpot(), {1, 1}, 100);
+    scheduleOnce([this](float dt) { Method_Step_2(dt); }, 1.f, "Method_Step_2");
+}
+
+void ActivityFrame::Method_Step_2(float) {
+    if (std::string v = questionVoice(); !v.empty()) sound(v);
+    lastParticles = addParticles("Comp_Clean.plist", at(512, 384), {sx, sy}, 100);
+    scheduleOnce([this](float dt) { Method_Step_3(dt); }, 2.f, "Method_Step_3");
+}
+
+void ActivityFrame::Method_Step_3(float) {
+    if (counter == spec.total) {
+        complete();
+        return;
+    }
+    Vocal_Sound();
+    shrinkQuestion();
+    ++counter;
+    showCounter();
+    scheduleOnce([this](float dt) { Start_Pause(dt); }, 1.f, "Start_Pause");
+}
+
+void ActivityFrame::complete() {
+    sound("Welldone.mp3");
+    effectKind = eng::randomOneTo(3);
+    schedule([this](float dt) { Last_Effect(dt); }, 0.1f, "Last_Effect");
+    scheduleOnce([this](float dt) { COMPLETE_NEXT(dt); }, 2.f, "COMPLETE_NEXT");
+}
+
+void ActivityFrame::Last_Effect(float) {
+    int picture = eng::randomOneTo(5);
+    float r = eng::random01();
+    float r2 = eng::random01();
+    auto* s = eng::Sprite::create(eng::strFormat("Effect_Item_%d_%d.png", effectKind, picture));
+    s->setAnchorPoint({0.5f, 1.f});
+    s->setPosition(at(100 + 800 * r, 0));
+    s->setScale(bsx, sy);
+    addChild(s, 10);
+    s->runAction(act::sequence(act::moveBy(2.f + 3.f * r2, Vec2{0, 1500 * sy}), act::removeSelf()));
+    lastEffect = s;
+}
+
+void ActivityFrame::COMPLETE_NEXT(float) {
+    unschedule("Last_Effect");
+    backButton->setTouchEnabled(false);
+    dimmer->runAction(act::fadeIn(1.f));
+    frame->runAction(act::easeBackInOut(act::moveTo(1.f, at(512, 360))));
+    homeButton->setTouchEnabled(true);
+    replayButton->setTouchEnabled(true);
+}
+
+// --- buttons and the back key --------------------------------------------------
+
+void ActivityFrame::bounce(eng::Node* n, Vec2 scale) {
+    n->runAction(act::sequence(act::scaleTo(0.2f, scale * 0.8f), act::scaleTo(0.2f, scale)));
+}
+
+void ActivityFrame::leaveToMenu() {
+    if (eng::Scene* menu = game::createSceneByName("Level_1")) director().replaceScene(menu, 0.5f);
+}
+
+void ActivityFrame::onBackButton() {
+    sound("Tap_1.mp3");
+    AdCall_Jni::showFullScreenAd();
+    backButton->setTouchEnabled(false);
+    bounce(backButton, {bsx, sy});
+    leaveToMenu();
+}
+
+void ActivityFrame::onSecondButton() {
+    if (!inputOpen) return;
+    if (std::string v = questionVoice(); !v.empty()) sound(v);
+    soundButton->setOpacity(150);
+    soundButton->setTouchEnabled(false);
+    bounce(soundButton, {bsx, sy});
+    scheduleOnce([this](float dt) { Sound_Btn_Enable(dt); }, 1.f, "Sound_Btn_Enable");
+}
+
+void ActivityFrame::onHomeButton() {
+    sound("Tap_1.mp3");
+    homeButton->setTouchEnabled(false);
+    bounce(homeButton, {1, 1});
+    const char* target = spec.homeGoesToMenu ? "Level_1" : "HelloWorld";
+    if (eng::Scene* s = game::createSceneByName(target)) director().replaceScene(s, 0.5f);
+}
+
+void ActivityFrame::onReplayButton() {
+    sound("Tap_1.mp3");
+    replayButton->setTouchEnabled(false);
+    bounce(replayButton, {1, 1});
+    if (eng::Scene* s = replayScene()) director().replaceScene(s, 0.5f);
+}
+
+void ActivityFrame::onBackKey(int code) {
+    if (code != eng::kKeyBack) return;
+    leaveToMenu();
+    AdCall_Jni::showFullScreenAd();
+}
+
+// --- helpers -------------------------------------------------------------------
+
+unsigned ActivityFrame::sound(const std::string& file) {
+    if (MUSIC != 1) return 0;
+    return director().audio().playEffect(file);
+}
+
+eng::Sprite* ActivityFrame::addSprite(const std::string& file, Vec2 ref, int z, Vec2 scale, int tag) {
+    auto* s = eng::Sprite::create(file);
+    s->setPosition(at(ref));
+    s->setScale(scale.x, scale.y);
+    if (tag != eng::kNoTag) s->setTag(tag);
+    addChild(s, z, s->getTag());
+    return s;
+}
+
+eng::Label* ActivityFrame::addLabel(const std::string& text, float size, Vec2 ref, int z) {
+    auto* l = eng::Label::create(text, kFont, size);
+    l->enableShadow({0, 0, 0, 255}, {2, -2});
+    l->enableOutline({0, 0, 0, 255}, 1);
+    l->setPosition(at(ref));
+    l->setScale(sx, sy);
+    addChild(l, z);
+    return l;
+}
+
+eng::ParticleSystem* ActivityFrame::addParticles(const std::string& file, Vec2 pos, Vec2 scale, int z) {
+    auto* p = eng::ParticleSystem::create(file);
+    p->setPosition(pos);
+    p->setScale(scale.x, scale.y);
+    addChild(p, z);
+    return p;
+}
+
+void ActivityFrame::showCounter() {
+    if (counterLabel) counterLabel->setString(eng::strFormat("%d/%d", counter, spec.total));
+}
+
+std::vector<std::string> ActivityFrame::wordList(const std::string& category, const std::string& key, size_t need) {
+    eng::plist::Value db = eng::plist::load("Database_1.plist");
+    const eng::plist::Value& list = db.at(category).at(key);
+    std::vector<std::string> names = list.strings();
+    if (names.size() < need)
+        list.fail("holds " + std::to_string(names.size()) + " names, needs at least " + std::to_string(need));
+    return names;
+}

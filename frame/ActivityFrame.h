@@ -1,0 +1,154 @@
+// What every activity scene does the same way: the reference-frame layout,
+// the header (progress counter, back button, the second button that repeats
+// the question), the question cycle, the praise steps, the shower of rising
+// pictures and the completion popup with home and replay.
+//
+// An activity derives from Activity<Itself>, states its values in a
+// FrameSpec, builds its question in Start_Pause, and overrides only what it
+// does differently (its touch handling, its praise steps, its voices).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Layout.h"
+#include "engine/button.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+
+enum class Banner { Show, Hide, Leave };
+
+struct FrameSpec {
+    int total = 20;                     // questions; the popup comes after the last
+    std::string background;             // picture name, already formatted
+    Banner banner = Banner::Show;
+    bool secondButton = false;          // the button that repeats the question's voice
+    eng::Vec2 secondButtonAt{950, 500};
+    eng::Vec2 backButtonAt{80, 590};
+    bool counter = true;                // the "%d/N" progress counter at the top right
+    bool homeGoesToMenu = false;        // home on the popup leads to the category menu
+};
+
+class ActivityFrame : public eng::Layer {
+public:
+    // --- the question cycle ---------------------------------------------
+    // Builds the next question; each activity writes its own.
+    virtual void Start_Pause(float dt) = 0;
+    // Opens input: the scene's listeners resume and answers are accepted.
+    virtual void Start_Resume(float dt);
+    // After `delay` seconds, grows the node to the button scale in 0.5 s.
+    void SCALE_ACT(float delay, eng::Node* sprite);
+    void SCALE_TXT(float delay, eng::Node* label);
+    // A random praise voice.
+    void Vocal_Sound();
+    void Sound_Btn_Enable(float dt);
+
+    // --- praise -----------------------------------------------------------
+    // Sparkle at the praise spot, then the question voice with particles over
+    // the whole screen 1 s later, then praise, shrinking and the next
+    // question 2 s after that.
+    virtual void Method_Step_1();
+    virtual void Method_Step_2(float dt);
+    virtual void Method_Step_3(float dt);
+    // The last question answered: "Welldone.mp3", the shower, the popup.
+    void complete();
+    void Last_Effect(float dt);
+    void COMPLETE_NEXT(float dt);
+
+protected:
+    ActivityFrame() = default;
+
+    // Steps of building a scene, in their order; an activity's init() calls
+    // them with its own work in between.
+    void beginFrame(const FrameSpec& spec);  // banner call, back key
+    // Background, progress counter, then `fixedLabels` (the activity's labels
+    // that belong to the header), back button, second button, popup.
+    void buildHeader(const std::function<void()>& fixedLabels = {});
+    void finishFrame();  // touch listener; then the activity calls Start_Pause
+
+    // What each activity tells the frame.
+    // The voice of the current question ("" for none): praise step 2 and the
+    // second button play it.
+    virtual std::string questionVoice() const { return {}; }
+    // Where the sparkles of praise step 1 burst.
+    virtual eng::Vec2 praiseSpot() const { return at(512, 384); }
+    // Praise step 3 shrinks the question's pictures away.
+    virtual void shrinkQuestion() {}
+    // A new scene of the same activity, for replay.
+    virtual eng::Scene* replayScene() = 0;
+
+    // Touches, already converted to scene space and stored in touchPoint.
+    // Every touch is claimed unless onTouchBegan says otherwise.
+    virtual bool onTouchBegan(eng::Vec2 p) { (void)p; return true; }
+    virtual void onTouchMoved(eng::Vec2 p) { (void)p; }
+    virtual void onTouchEnded(eng::Vec2 p) { (void)p; }
+
+    // Helpers.
+    eng::Vec2 at(float X, float Y) const { return layout.at(X, Y); }
+    eng::Vec2 at(eng::Vec2 ref) const { return layout.at(ref.x, ref.y); }
+    // Plays an effect when sound is on; returns its id (0 when silent).
+    unsigned sound(const std::string& file);
+    // A sprite placed in the reference frame.
+    eng::Sprite* addSprite(const std::string& file, eng::Vec2 ref, int z, eng::Vec2 scale, int tag = eng::kNoTag);
+    // A text label in the game's font with its black shadow and outline.
+    eng::Label* addLabel(const std::string& text, float size, eng::Vec2 ref, int z);
+    eng::ParticleSystem* addParticles(const std::string& file, eng::Vec2 pos, eng::Vec2 scale, int z);
+    // Press bounce of a button: to 0.8 of `scale` in 0.2 s and back.
+    void bounce(eng::Node* n, eng::Vec2 scale);
+    // "%d/N" with the current counter.
+    void showCounter();
+    // The list `key` of category `category` in "Database_1.plist", with at
+    // least `need` entries; throws eng::plist::Error naming the file, the key
+    // and the need.
+    std::vector<std::string> wordList(const std::string& category, const std::string& key, size_t need);
+    void leaveToMenu();
+
+    FrameSpec spec;
+    Layout layout;
+    eng::Size visibleSize;
+    float sx = 1, sy = 1, bsx = 1;
+    eng::Vec2 touchPoint;
+    int held = 0;
+    bool inputOpen = false;
+    int counter = 1;
+    int effectKind = 1;
+    eng::Sprite* background = nullptr;
+    eng::Label* counterLabel = nullptr;
+    eng::Button* backButton = nullptr;
+    eng::Button* soundButton = nullptr;
+    eng::Sprite* dimmer = nullptr;
+    eng::Sprite* frame = nullptr;
+    eng::Button* homeButton = nullptr;
+    eng::Button* replayButton = nullptr;
+    eng::ParticleSystem* lastParticles = nullptr;
+    eng::Sprite* lastEffect = nullptr;
+
+private:
+    void onBackButton();
+    void onSecondButton();
+    void onHomeButton();
+    void onReplayButton();
+    void onBackKey(int code);
+};
+
+// Builds an activity's scene: a new layer, its init(), and the scene around
+// it. When the activity cannot be built (its data is missing or too short)
+// the reason is logged in one line and nullptr comes back, so the caller can
+// stay where it is.
+eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init);
+
+template <class Derived>
+class Activity : public ActivityFrame {
+public:
+    static eng::Scene* createScene() {
+        Derived* layer = eng::makeNode<Derived>();
+        return wrapActivity(layer, Derived::kName, [layer] { layer->init(); });
+    }
+
+protected:
+    eng::Scene* replayScene() override { return createScene(); }
+};

@@ -1,0 +1,119 @@
+#include "tools/autoplay/Autoplay.h"
+
+#include <map>
+
+#include "engine/button.h"
+#include "engine/layer.h"
+#include "engine/sprite.h"
+#include "platform/headless/inspect.h"
+
+namespace autoplay {
+
+namespace {
+std::map<std::string, Player>& players() {
+    static std::map<std::string, Player> p;
+    return p;
+}
+}  // namespace
+
+void registerPlayer(const std::string& scene, Player p) { players()[scene] = std::move(p); }
+
+const Player* playerFor(const std::string& scene) {
+    auto it = players().find(scene);
+    return it == players().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> playerNames() {
+    std::vector<std::string> v;
+    for (auto& [k, p] : players()) v.push_back(k);
+    return v;
+}
+
+eng::Layer* sceneLayer(eng::Node* scene) {
+    if (!scene) return nullptr;
+    for (eng::Node* c : scene->getChildren())
+        if (auto* l = dynamic_cast<eng::Layer*>(c)) return l;
+    return nullptr;
+}
+
+bool inputOpen(eng::Node* scene) {
+    eng::Layer* l = sceneLayer(scene);
+    return l && !l->listenersPaused();
+}
+
+bool popupShown(eng::Node* scene) {
+    for (eng::Node* n : headless::findByImage(scene, "Replay_BTN.png")) {
+        auto* b = dynamic_cast<eng::Button*>(n);
+        if (b && b->isTouchEnabled() && headless::isSeen(b)) return true;
+    }
+    return false;
+}
+
+eng::Node* newest(eng::Node* scene, const std::function<bool(eng::Node*)>& pred) {
+    eng::Node* best = nullptr;
+    for (eng::Node* n : headless::allNodes(scene))
+        if (pred(n) && (!best || n->orderOfArrival() > best->orderOfArrival())) best = n;
+    return best;
+}
+
+bool imageStartsWith(eng::Node* n, const std::string& prefix) {
+    auto* s = dynamic_cast<eng::Sprite*>(n);
+    return s && s->getFileName().rfind(prefix, 0) == 0;
+}
+
+namespace {
+void perform(headless::Runtime& rt, const Move& m) {
+    if (m.steps == 0) {
+        rt.tap(m.from);
+    } else {
+        rt.drag(m.from, m.to, m.steps);
+    }
+}
+}  // namespace
+
+Result play(headless::Runtime& rt, const Player& p, double mistakes, uint64_t seed, double timeLimit) {
+    Result r;
+    std::mt19937 rng(uint32_t(seed * 2654435761u + 17u));
+    std::uniform_real_distribution<double> coin(0, 1);
+    double start = rt.now();
+    double lastProgress = rt.now();
+    size_t lastRecords = rt.records().size();
+    bool mistakeMade = false;  // one wrong try at most before each right move
+    while (rt.now() - start < timeLimit) {
+        eng::Node* scene = rt.scene();
+        if (popupShown(scene)) {
+            r.completed = true;
+            break;
+        }
+        std::optional<Move> right = inputOpen(scene) && p.right ? p.right(scene) : std::nullopt;
+        if (right) {
+            if (!mistakeMade && mistakes > 0 && p.wrong && coin(rng) < mistakes) {
+                if (auto w = p.wrong(scene, rng)) {
+                    perform(rt, *w);
+                    ++r.wrongMoves;
+                    mistakeMade = true;
+                    rt.advance(0.5);
+                    continue;
+                }
+            }
+            perform(rt, *right);
+            ++r.rightMoves;
+            mistakeMade = false;
+            lastProgress = rt.now();
+        }
+        rt.advance(0.25);
+        if (rt.records().size() != lastRecords) {
+            lastRecords = rt.records().size();
+            lastProgress = rt.now();
+        }
+        if (rt.now() - lastProgress > 30) {
+            r.failure = "no progress for 30 s of play (scene " + rt.sceneName() + ")";
+            break;
+        }
+    }
+    if (!r.completed && r.failure.empty()) r.failure = "not completed within the time limit";
+    r.seconds = rt.now() - start;
+    return r;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,65 @@
+// The autoplayer: plays an activity in the headless runtime the way a child
+// would, by looking at the screen for the right move (and, when asked, making
+// a share of wrong moves first), until the completion popup comes in.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "platform/headless/runtime.h"
+
+namespace eng {
+class Node;
+class Layer;
+}  // namespace eng
+
+namespace autoplay {
+
+// One gesture: a drag (from, to, in steps of one frame), or a tap when
+// from == to and steps == 0.
+struct Move {
+    eng::Vec2 from, to;
+    int steps = 12;
+    static Move tap(eng::Vec2 p) { return {p, p, 0}; }
+    static Move drag(eng::Vec2 a, eng::Vec2 b, int steps = 12) { return {a, b, steps}; }
+};
+
+// What a player of one activity knows: how to read the screen.
+struct Player {
+    // The right move now, or nothing when the scene is not waiting for one.
+    std::function<std::optional<Move>(eng::Node* scene)> right;
+    // A wrong move now (nothing when no wrong move is possible).
+    std::function<std::optional<Move>(eng::Node* scene, std::mt19937& rng)> wrong;
+};
+
+void registerPlayer(const std::string& scene, Player p);
+// Registers the players of every activity built so far.
+void registerAllPlayers();
+const Player* playerFor(const std::string& scene);
+std::vector<std::string> playerNames();
+
+struct Result {
+    bool completed = false;
+    int rightMoves = 0;
+    int wrongMoves = 0;
+    double seconds = 0;
+    std::string failure;  // why the game stopped making progress
+};
+
+// Plays the running scene of `rt` to its completion popup.
+Result play(headless::Runtime& rt, const Player& p, double mistakes, uint64_t seed, double timeLimit = 3600);
+
+// Reading the screen.
+eng::Layer* sceneLayer(eng::Node* scene);
+bool inputOpen(eng::Node* scene);   // the scene's own listeners are listening
+bool popupShown(eng::Node* scene);  // home and replay answer on the popup
+// The sprite made last among those the predicate accepts (the current
+// question's nodes are the newest).
+eng::Node* newest(eng::Node* scene, const std::function<bool(eng::Node*)>& pred);
+bool imageStartsWith(eng::Node* n, const std::string& prefix);
+
+}  // namespace autoplay

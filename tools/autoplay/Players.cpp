@@ -1,0 +1,49 @@
+// How a child finds the right move in each activity, read off the screen.
+#include <algorithm>
+
+#include "engine/sprite.h"
+#include "platform/headless/inspect.h"
+#include "tools/autoplay/Autoplay.h"
+
+namespace autoplay {
+
+namespace {
+
+// Picture matching: the faded picture is the target; its tag names the piece
+// that matches it.
+struct Matching {
+    static eng::Node* target(eng::Node* scene) {
+        return newest(scene, [](eng::Node* n) { return imageStartsWith(n, "L1_Item_") && n->getOpacity() == 100; });
+    }
+    static eng::Node* piece(eng::Node* scene, int n) {
+        return newest(scene, [n](eng::Node* x) {
+            return imageStartsWith(x, "L1_Item_") && x->getOpacity() == 255 && x->getTag() == n &&
+                   x->getLocalZOrder() >= 1;
+        });
+    }
+    static std::optional<Move> right(eng::Node* scene) {
+        eng::Node* t = target(scene);
+        if (!t) return std::nullopt;
+        eng::Node* p = piece(scene, t->getTag());
+        if (!p || p->getScaleX() == 0.f) return std::nullopt;
+        return Move::drag(headless::centreOf(p), t->getPosition());
+    }
+    static std::optional<Move> wrong(eng::Node* scene, std::mt19937& rng) {
+        eng::Node* t = target(scene);
+        if (!t) return std::nullopt;
+        std::vector<int> others;
+        for (int n = 1; n <= 3; ++n)
+            if (n != t->getTag()) others.push_back(n);
+        eng::Node* p = piece(scene, others[rng() % others.size()]);
+        if (!p) return std::nullopt;
+        return Move::drag(headless::centreOf(p), t->getPosition());
+    }
+};
+
+}  // namespace
+
+void registerAllPlayers() {
+    registerPlayer("Level_1_1", {Matching::right, Matching::wrong});
+}
+
+}  // namespace autoplay
