@@ -129,7 +129,23 @@ def main():
     a = ap.parse_args()
     errors = []
 
-    voice_names = {n for n, _, _ in lines.all_lines(strict=False)}
+    all_lines = lines.all_lines(strict=False)
+    voice_names = {n for n, _, _ in all_lines}
+    spoken_file = os.path.join(HERE, "spoken.txt")
+    if os.path.exists(spoken_file):
+        said = {}
+        with open(spoken_file, encoding="utf-8") as f:
+            for raw in f:
+                if raw.startswith("#") or not raw.strip():
+                    continue
+                n, t, _ = raw.rstrip("\n").split("\t")
+                said[n] = t
+        for n, _, t in all_lines:
+            if n in said and said[n] != t:
+                errors.append("%s: says %r but the word lists now want %r; run "
+                              "tools/assets/sounds/build" % (n, said[n], t))
+    else:
+        errors.append("%s: missing (the record of what the voices say)" % spoken_file)
     effect_names = set(effects.EFFECTS)
     expected = set(voice_names) | effect_names | {"BG.mp3"}
     if os.path.exists(a.manifest):

@@ -27,6 +27,7 @@ TAIL_PAD = 0.06
 # 1 s for the operator, stop that after 0.5 s for the next number: numbers
 # (up to "forty five") and operators are spoken a little quicker to fit.
 RATES = {"number": 1.05, "operator": 1.1}
+SPOKEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "spoken.txt")
 FADE_IN = 0.004   # seconds: no click where the trimmed line starts
 
 
@@ -115,6 +116,13 @@ def main():
                 print("voices.py: %s: %s" % (futs[f], e), file=sys.stderr)
     if failed:
         sys.exit("voices.py: %d voice lines failed" % failed)
+    if not only:
+        # the record of what the sounds say, so that the checker can tell when
+        # a word list changed after the voices were made
+        with open(SPOKEN, "w", encoding="utf-8") as f:
+            f.write("# file<TAB>text<TAB>rate, written by voices.py\n")
+            for n, t, r in sorted(todo):
+                f.write("%s\t%s\t%.2f\n" % (n, t, r))
     print("voices: %d lines in %s" % (len(todo), outdir))
 
 
