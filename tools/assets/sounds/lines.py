@@ -34,7 +34,8 @@ LETTER_WORDS = ["ay", "bee", "see", "dee", "ee", "ef", "jee", "aych", "eye",
                 "jay", "kay", "el", "em", "en", "oh", "pee", "cue", "ar",
                 "ess", "tee", "you", "vee", "double you", "ex", "why", "zee"]
 
-# Item names of category 2 (number activities) and 3/4 shown in the menu.
+# Names of the menu items spoken when a picture of the category menu is
+# tapped (items 1-6 of category 1 take their set's theme from the word lists).
 MENU = {
     (1, 7): "Boxes, one to twelve",
     (1, 8): "Boxes, one to seven",

@@ -2,8 +2,9 @@
 """Speaks every line of lines.py into assets/sounds/*.mp3.
 
 festival (HTS voice cmu_us_slt_arctic_hts) -> sox: 44.1 kHz mono, leading and
-trailing silence trimmed at -50 dB, loudness matched (RMS target, peak kept
-under -1 dBFS) -> lame 64 kbps mono.
+trailing silence trimmed at -50 dB -> every line brought to the same RMS
+level, a look-ahead limiter holding its peaks under -1.5 dBFS -> lame 64 kbps
+mono. Also writes spoken.txt, the record of what each file says.
 Usage: voices.py OUTDIR WORKDIR [NAME ...]   (names limit the run)
 """
 import concurrent.futures
