@@ -1,0 +1,362 @@
+// The activity frame, played through picture matching: the question cycle
+// and its timing, drag and drop, praise, the popup, the buttons and the back
+// key, silence with sound off, and a scene whose word list is missing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/GameState.h"
+#include "app/SceneRegistry.h"
+#include "engine/button.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "engine/assets.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+#include "platform/headless/inspect.h"
+#include "platform/headless/runtime.h"
+#include "tools/autoplay/Autoplay.h"
+
+using eng::Vec2;
+using headless::Record;
+
+namespace {
+
+const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
+
+class MatchingTest : public ::testing::Test {
+protected:
+    headless::Runtime rt{7};
+
+    void SetUp() override {
+        game::resetSharedState();
+        autoplay::registerAllPlayers();
+    }
+    void TearDown() override {
+        for (const Record& r : rt.records())
+            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
+    }
+
+    void start(int set = 1) {
+        STORE_L1 = set;
+        eng::Scene* s = game::createSceneByName("Level_1_1");
+        ASSERT_NE(s, nullptr);
+        rt.runScene(s);
+    }
+    eng::Node* scene() { return rt.scene(); }
+    eng::Node* target() {
+        return autoplay::newest(scene(), [](eng::Node* n) {
+            return autoplay::imageStartsWith(n, "L1_Item_") && n->getOpacity() == 100;
+        });
+    }
+    eng::Node* piece(int n) {
+        return autoplay::newest(scene(), [n](eng::Node* x) {
+            return autoplay::imageStartsWith(x, "L1_Item_") && x->getOpacity() == 255 && x->getTag() == n &&
+                   x->getLocalZOrder() >= 1;
+        });
+    }
+    int rightPiece() { return target()->getTag(); }
+    int wrongPiece() { return rightPiece() == 1 ? 2 : 1; }
+    eng::Button* button(const std::string& image) {
+        return dynamic_cast<eng::Button*>(headless::firstByImage(scene(), image));
+    }
+    std::string counterText() {
+        for (eng::Node* n : headless::allNodes(scene()))
+            if (auto* l = dynamic_cast<eng::Label*>(n); l && l->getString().find('/') != std::string::npos)
+                return l->getString();
+        return "";
+    }
+    bool open() { return autoplay::inputOpen(scene()); }
+    // Drags piece n onto the target; returns the time the finger lifts.
+    double dropPiece(int n) {
+        rt.drag(headless::centreOf(piece(n)), target()->getPosition(), 10);
+        return rt.now();
+    }
+    // Waits for the question to open and answers it.
+    double answer() {
+        for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
+        return dropPiece(rightPiece());
+    }
+    std::vector<Record> effectsPlayed(const std::string& file) {
+        std::vector<Record> v;
+        for (const Record& r : rt.records())
+            if (r.kind == "effect" && r.op == "play" && r.file == file) v.push_back(r);
+        return v;
+    }
+    std::vector<Record> effectsPlayedPrefix(const std::string& prefix) {
+        std::vector<Record> v;
+        for (const Record& r : rt.records())
+            if (r.kind == "effect" && r.op == "play" && r.file.rfind(prefix, 0) == 0) v.push_back(r);
+        return v;
+    }
+    std::vector<Record> sceneChanges() {
+        std::vector<Record> v;
+        for (const Record& r : rt.records())
+            if (r.kind == "scene") v.push_back(r);
+        return v;
+    }
+    int particles(const std::string& file) { return int(headless::findByImage(scene(), file).size()); }
+};
+
+TEST_F(MatchingTest, OneQuestionFromDropToTheNextQuestion) {
+    start(3);
+    rt.advance(1.0);
+    ASSERT_TRUE(open());
+    eng::Node* firstTarget = target();
+    EXPECT_EQ(counterText(), "1/20");
+    double t = dropPiece(rightPiece());
+    eng::Vec2 dot = target()->getPosition();
+
+    auto sparkle = effectsPlayed("Sparkle_S_3.mp3");
+    ASSERT_EQ(sparkle.size(), 1u);
+    EXPECT_NEAR(sparkle[0].t, t, 1e-6);
+    ASSERT_EQ(particles("Posi_Part.plist"), 1);
+    EXPECT_EQ(headless::firstByImage(scene(), "Posi_Part.plist")->getPosition(), dot);
+    EXPECT_FALSE(open());
+
+    rt.advance(1.0);
+    auto voice = effectsPlayedPrefix("L13_Item_S");
+    ASSERT_EQ(voice.size(), 1u);
+    EXPECT_NEAR(voice[0].t, t + 1, 1e-6);
+    EXPECT_EQ(particles("Comp_Clean.plist"), 1);
+
+    rt.advance(2.0);
+    auto praise = effectsPlayedPrefix("Vocal_S_");
+    ASSERT_EQ(praise.size(), 1u);
+    EXPECT_NEAR(praise[0].t, t + 3, 1e-6);
+    rt.advance(0.5);
+    EXPECT_LT(firstTarget->getScaleX(), kBsx);  // shrinking away
+    EXPECT_EQ(counterText(), "2/20");
+
+    rt.advance(0.5);  // t + 4: the next question is built
+    EXPECT_NE(target(), firstTarget);
+    EXPECT_EQ(firstTarget->getScaleX(), 0.f);
+    EXPECT_FALSE(open());
+    rt.advance(0.95);
+    EXPECT_FALSE(open());
+    rt.advance(0.05);  // t + 5: input opens, pieces are full size
+    EXPECT_TRUE(open());
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(piece(n)->getScaleX(), kBsx);
+    EXPECT_LT(target()->getScaleX(), kBsx);
+    rt.advance(0.5);  // t + 5.5: the target is full size
+    EXPECT_EQ(target()->getScaleX(), kBsx);
+    EXPECT_EQ(target()->getScaleY(), kSy);
+}
+
+TEST_F(MatchingTest, TheLastAnswerBringsWelldoneThenThePopupWithOnlyHomeAndReplay) {
+    start(1);
+    double t = 0;
+    for (int q = 1; q <= 20; ++q) t = answer();
+    rt.advance(2.9);
+    EXPECT_TRUE(effectsPlayed("Welldone.mp3").empty());
+    rt.advance(0.1);
+    auto well = effectsPlayed("Welldone.mp3");
+    ASSERT_EQ(well.size(), 1u);
+    EXPECT_NEAR(well[0].t, t + 3, 1e-6);
+    EXPECT_EQ(counterText(), "20/20");
+    EXPECT_FALSE(autoplay::popupShown(scene()));
+    rt.advance(1.0);  // the shower: a rising picture every 0.1 s
+    EXPECT_GE(headless::findAll(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "Effect_Item_"); }).size(),
+              9u);
+    rt.advance(0.95);
+    EXPECT_FALSE(autoplay::popupShown(scene()));
+    rt.advance(0.05);
+    EXPECT_TRUE(autoplay::popupShown(scene()));
+    rt.advance(1.0);
+
+    // Back button and back key are dead now; the pictures under the dimmer too.
+    size_t changes = sceneChanges().size();
+    rt.tap(headless::centreOf(button("Back_BTN.png")));
+    rt.key(eng::kKeyBack);
+    rt.tap(headless::centreOf(piece(1)));
+    rt.advance(1.0);
+    EXPECT_EQ(sceneChanges().size(), changes);
+
+    rt.tap(headless::centreOf(button("Replay_BTN.png")));
+    auto c = sceneChanges();
+    ASSERT_EQ(c.size(), changes + 1);
+    EXPECT_EQ(c.back().from, "Level_1_1");
+    EXPECT_EQ(c.back().to, "Level_1_1");
+    EXPECT_FLOAT_EQ(c.back().fade, 0.5f);
+    rt.advance(1.0);
+    EXPECT_EQ(counterText(), "1/20");
+}
+
+TEST_F(MatchingTest, WrongDropsSendThePieceHomeWithASwipe) {
+    start(2);
+    rt.advance(1.0);
+    struct Case {
+        const char* name;
+        std::function<void()> gesture;
+    };
+    int wrong = wrongPiece();
+    Vec2 home = piece(wrong)->getPosition();
+    std::vector<Case> cases = {
+        // Lifted without moving: the piece's dot is still parked far away.
+        {"tap on the right piece", [&] { rt.tap(headless::centreOf(piece(rightPiece()))); }},
+        {"wrong piece onto the target", [&] { dropPiece(wrong); }},
+        {"right piece dropped short", [&] {
+             rt.drag(headless::centreOf(piece(rightPiece())), {568, 120}, 10);
+         }},
+    };
+    size_t swipes = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.gesture();
+        EXPECT_EQ(effectsPlayed("Swipe_S.mp3").size(), ++swipes);
+        EXPECT_TRUE(effectsPlayed("Sparkle_S_3.mp3").empty());
+        EXPECT_TRUE(open());
+        EXPECT_EQ(counterText(), "1/20");
+    }
+    EXPECT_EQ(piece(wrong)->getPosition(), home);
+}
+
+TEST_F(MatchingTest, TheLowerNumberedPieceWinsWhenTwoOverlap) {
+    start(1);
+    rt.advance(1.0);
+    Vec2 p1 = piece(1)->getPosition();
+    piece(3)->setPosition(p1);  // piece 3 lies over piece 1
+    rt.touchDown(p1);
+    rt.touchMove(p1 + Vec2{0, 40});
+    EXPECT_EQ(piece(1)->getPosition(), p1 + Vec2(0, 40));
+    EXPECT_EQ(piece(3)->getPosition(), p1);
+    EXPECT_EQ(piece(1)->getLocalZOrder(), 2);
+    rt.touchUp(p1 + Vec2{0, 40});
+}
+
+TEST_F(MatchingTest, BackKeyWaitsForTheNextQuestionWhileTheBackButtonWorksUntilThePopup) {
+    start(1);
+    double t = answer();
+    for (double at : {0.5, 2.0, 4.5}) {
+        rt.advance(t + at - rt.now());
+        rt.key(eng::kKeyBack);
+    }
+    EXPECT_TRUE(sceneChanges().size() == 1u) << "only the start of the scene";
+    rt.advance(t + 5.05 - rt.now());
+    ASSERT_TRUE(open());
+    rt.key(eng::kKeyBack);
+    auto c = sceneChanges();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c.back().to, "Level_1");
+    EXPECT_FLOAT_EQ(c.back().fade, 0.5f);
+    EXPECT_EQ(rt.records().back().kind, "host");
+    EXPECT_EQ(rt.records().back().name, "showInterstitial");
+}
+
+TEST_F(MatchingTest, TheBackButtonLeavesDuringPraise) {
+    start(1);
+    double t = answer();
+    rt.advance(t + 2 - rt.now());
+    rt.tap(headless::centreOf(button("Back_BTN.png")));
+    auto c = sceneChanges();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c.back().to, "Level_1");
+    EXPECT_EQ(effectsPlayed("Tap_1.mp3").size(), 1u);
+    rt.advance(3.0);
+    EXPECT_TRUE(effectsPlayedPrefix("Vocal_S_").empty()) << "the old scene's praise never comes";
+}
+
+TEST_F(MatchingTest, TheSecondButtonRepeatsTheNameOnlyWhileTheQuestionIsOpen) {
+    start(4);
+    eng::Button* b = button("Sound_On_BTN.png");
+    ASSERT_NE(b, nullptr);
+    rt.advance(0.5);
+    rt.tap(headless::centreOf(b));  // still building: nothing
+    EXPECT_TRUE(effectsPlayedPrefix("L14_Item_S").empty());
+    EXPECT_EQ(b->getOpacity(), 255);
+    rt.advance(0.5);
+    rt.tap(headless::centreOf(b));
+    ASSERT_EQ(effectsPlayedPrefix("L14_Item_S").size(), 1u);
+    EXPECT_EQ(b->getOpacity(), 150);
+    EXPECT_FALSE(b->isTouchEnabled());
+    rt.tap(headless::centreOf(b));
+    EXPECT_EQ(effectsPlayedPrefix("L14_Item_S").size(), 1u);
+    rt.advance(1.0);
+    EXPECT_EQ(b->getOpacity(), 255);
+    EXPECT_TRUE(b->isTouchEnabled());
+    // The voice names the faded picture.
+    std::string voice = effectsPlayedPrefix("L14_Item_S").back().file;
+    double t = dropPiece(rightPiece());
+    rt.advance(t + 1.5 - rt.now());
+    rt.tap(headless::centreOf(b));  // praising: nothing
+    auto voices = effectsPlayedPrefix("L14_Item_S");
+    ASSERT_EQ(voices.size(), 2u);  // the praise step's voice, not the button's
+    EXPECT_EQ(voices[1].file, voice);
+}
+
+TEST_F(MatchingTest, SoundOffRunsTheSameTimelineSilently) {
+    MUSIC = 0;
+    start(5);
+    double t = 0;
+    for (int q = 1; q <= 3; ++q) t = answer();
+    rt.advance(t + 5 - rt.now());
+    EXPECT_TRUE(open());
+    EXPECT_EQ(counterText(), "4/20");
+    for (const Record& r : rt.records()) EXPECT_NE(r.kind, "effect") << r.file;
+}
+
+// A scene whose word list cannot serve it is not built: one log line names
+// the file, the key and the need, and the child stays on the category menu.
+class MissingDataTest : public MatchingTest {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        MatchingTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("pw_missing_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        for (auto& e : std::filesystem::recursive_directory_iterator(eng::assets::defaultRoot()))
+            if (e.is_regular_file() && e.path().filename() != "Database_1.plist")
+                std::filesystem::create_symlink(e.path(), dir / e.path().filename());
+        eng::assets::setRoot(dir.string());
+    }
+    void TearDown() override {
+        eng::assets::setRoot(eng::assets::defaultRoot());
+        std::filesystem::remove_all(dir);
+    }
+    void writeDatabase(const std::string& body) {
+        std::ofstream(dir / "Database_1.plist")
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" << body << "</dict></plist>";
+        eng::assets::setRoot(dir.string());
+    }
+};
+
+TEST_F(MissingDataTest, TheMenuStaysAndTheLogSaysWhy) {
+    struct Case {
+        const char* name;
+        const char* database;  // nullptr: no file at all
+        int set;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {"no file", nullptr, 1, "cannot be built: Database_1.plist: file not found"},
+        {"no category", "<key>Level_2</key><dict/>", 1, "Database_1.plist: Level_1: no such key"},
+        {"no list", "<key>Level_1</key><dict/>", 2, "Database_1.plist: Level_1/Item_2: no such key"},
+        {"too short", "<key>Level_1</key><dict><key>Item_3</key><array><string>A</string><string>B</string>"
+                      "<string>C</string></array></dict>",
+         3, "Database_1.plist: Level_1/Item_3: holds 3 names, needs at least 4"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "Database_1.plist");
+        if (c.database) writeDatabase(c.database);
+        else eng::assets::setRoot(dir.string());
+        rt.clearRecords();
+        STORE_LEVEL = 1;
+        rt.runScene(game::createSceneByName("Level_1"));
+        rt.advance(0.1);
+        eng::Node* item = headless::firstByImage(scene(), "Level_1_L" + std::to_string(c.set) + ".png");
+        ASSERT_NE(item, nullptr);
+        rt.tap(headless::centreOf(item));
+        rt.advance(2.0);
+        EXPECT_EQ(rt.sceneName(), "Level_1");
+        bool logged = false;
+        for (const Record& r : rt.records())
+            if (r.kind == "log" && r.text.find(c.message) != std::string::npos) logged = true;
+        EXPECT_TRUE(logged);
+        EXPECT_EQ(STORE_L1, c.set);
+    }
+}
+
+}  // namespace
