@@ -37,12 +37,12 @@ def main(argv):
     font = ImageFont.truetype(FONT, label_h - 4)
     title = ImageFont.truetype(FONT, 24)
     draw.text((8, 6), "Pebblewick pictures: %d files in assets/images" % len(names), fill=(40, 40, 60), font=title)
-    checker = Image.new("RGB", (cell, cell), (255, 255, 255))
+    checker = Image.new("RGB", (cell, cell), (196, 200, 212))
     cd = ImageDraw.Draw(checker)
     for y in range(0, cell, 12):
         for x in range(0, cell, 12):
             if (x // 12 + y // 12) % 2:
-                cd.rectangle([x, y, x + 11, y + 11], fill=(226, 226, 232))
+                cd.rectangle([x, y, x + 11, y + 11], fill=(172, 178, 194))
     for i, name in enumerate(names):
         im = Image.open(os.path.join(IMAGES, name)).convert("RGBA")
         w, h = im.size

@@ -15,9 +15,20 @@ def content():
         return json.load(f)
 
 
-def item_picture(name, icon, size, pad=0.06):
+def item_picture(name, icon, size, pad=0.06, backdrop=None):
     s, c = new(size, size)
     inner = size * (1 - 2 * pad)
+    if backdrop:
+        # a soft pastel disc behind the object, so pale objects stand out on the card
+        import cairo
+        g = cairo.RadialGradient(size / 2, size / 2, size * 0.1, size / 2, size / 2, size * 0.49)
+        g.add_color_stop_rgba(0, *gfx.lighten(backdrop, 0.75), 1)
+        g.add_color_stop_rgba(0.85, *gfx.lighten(backdrop, 0.55), 1)
+        g.add_color_stop_rgba(1, *gfx.lighten(backdrop, 0.55), 0)
+        c.set_source(g)
+        c.arc(size / 2, size / 2, size * 0.49, 0, 2 * math.pi)
+        c.fill()
+        inner *= 0.86
     if icon.startswith("@"):
         DRAWN[icon[1:]](c, size / 2, size / 2 - size * 0.02, inner * 0.94)
     else:
@@ -62,6 +73,7 @@ def xylophone(c, cx, cy, size):
 
 
 DRAWN = {"xylophone": xylophone}
+BACKDROPS = [gfx.SKY, gfx.YELLOW, gfx.PINK, gfx.LIME, gfx.PURPLE, gfx.ORANGE, gfx.TEAL]
 NAME_COLORS = [gfx.RED, gfx.darken(gfx.ORANGE, 0.1), gfx.darken(gfx.GREEN, 0.1), gfx.BLUE, gfx.PURPLE, gfx.PINK, gfx.darken(gfx.TEAL, 0.15)]
 
 
@@ -96,24 +108,19 @@ def tracer(name, icon, size, rot=0.0, sx=1.0, sy=1.0):
 
 
 def hand():
-    """A pointing hand whose fingertip is the picture's top-left corner."""
-    size = 150
-    src = gfx.emoji("backhand-index-pointing-up", 120)
-    s, c = new(size, size)
-    c.translate(8, 2)
-    c.rotate(math.radians(-28))
-    c.translate(-36, 6)
-    c.set_source_surface(src, 0, 0)
-    c.paint()
-    # crop so that the topmost-leftmost finger pixel is at the corner
+    """A pointing hand whose fingertip is the picture's top-left corner: the
+    finger points up and to the left, so its tip is the leftmost and the
+    topmost part of the picture."""
     from PIL import Image
     import io
+    size = 240
+    s, c = new(size, size)
+    gfx.paste(c, gfx.emoji("backhand-index-pointing-up", 130), size / 2, size / 2, rot=-42)
     buf = io.BytesIO()
     s.write_to_png(buf)
     im = Image.open(io.BytesIO(buf.getvalue()))
-    box = im.getchannel("A").point(lambda a: 255 if a > 40 else 0).getbbox()
-    im = im.crop((box[0], box[1], box[0] + 110, box[1] + 130))
-    im.save(os.path.join(gfx.IMAGES, "Indication_Hand.png"))
+    box = im.getchannel("A").point(lambda a: 255 if a > 60 else 0).getbbox()
+    im.crop(box).save(os.path.join(gfx.IMAGES, "Indication_Hand.png"))
 
 
 def main():
@@ -124,7 +131,7 @@ def main():
     objects = c["letter_objects"]
     words = json.load(open(os.path.join(gfx.HERE, "letters.json"), encoding="utf-8"))["object"]
     for n, icon in enumerate(objects, 1):
-        item_picture("object_%d.png" % n, icon, 260)
+        item_picture("object_%d.png" % n, icon, 260, backdrop=BACKDROPS[(n - 1) % len(BACKDROPS)])
         name_picture("object_name_%d.png" % n, words[n - 1], NAME_COLORS[(n - 1) % len(NAME_COLORS)])
     for n, icon in enumerate(c["count_pictures"], 1):
         item_picture("L26_Item_%d.png" % n, icon, 150, pad=0.05)
