@@ -1,4 +1,4 @@
-// How a child finds the right move in each activity, read off the screen.
+// Picture matching: how a child finds the right move, read off the screen.
 #include <algorithm>
 
 #include "engine/sprite.h"
@@ -40,10 +40,8 @@ struct Matching {
     }
 };
 
-}  // namespace
+RegisterPlayer reg("Level_1_1", {Matching::right, Matching::wrong});
 
-void registerAllPlayers() {
-    registerPlayer("Level_1_1", {Matching::right, Matching::wrong});
-}
+}  // namespace
 
 }  // namespace autoplay
