@@ -30,4 +30,27 @@ void resetSharedState();
 // new application object, replacing any earlier one.
 void nativeInit();
 
+// --- how a scene makes itself known ---------------------------------------
+//
+// The category menu opens activities by class name, so a new activity needs
+// no change here or in the menu. Its .cpp adds one line at namespace scope:
+//
+//     static game::RegisterScene<Level_2_7> registerLevel_2_7("Level_2_7");
+//
+// The class needs a static createScene() returning eng::Scene* (nullptr,
+// after logging why, when the scene cannot be built). Registration runs while
+// the program starts, so every program that links the game must take all of
+// its object files (pw_game is an object library for exactly this reason).
+using SceneFactory = eng::Scene* (*)();
+
+// Sets the factory for `name` and returns the one it replaced (nullptr if
+// there was none); a null factory removes the name.
+SceneFactory registerScene(const std::string& name, SceneFactory factory);
+bool isSceneRegistered(const std::string& name);
+
+template <class T>
+struct RegisterScene {
+    explicit RegisterScene(const char* name) { registerScene(name, &T::createScene); }
+};
+
 }  // namespace game

@@ -1,0 +1,28 @@
+// Scale factors for placing things given in the 1024 x 768 reference frame.
+// Every scene reads the visible size once when it is built and places a
+// reference point (X, Y) at (X * sx, Y * sy); backgrounds and labels take
+// the scale (sx, sy), buttons and question pictures (bsx, sy).
+#pragma once
+
+#include "engine/director.h"
+#include "engine/math.h"
+
+struct Layout {
+    float sx = 1.f, sy = 1.f, bsx = 1.f;
+
+    // A reference-frame point in design space.
+    eng::Vec2 at(float X, float Y) const { return {X * sx, Y * sy}; }
+    eng::Vec2 at(eng::Vec2 ref) const { return at(ref.x, ref.y); }
+
+    static Layout fromVisibleSize(eng::Size s) {
+        Layout l;
+        // A screen exactly the size of the reference frame needs no scaling at
+        // all, not even the smaller buttons.
+        if (s.width == 1024.f && s.height == 768.f) return l;
+        l.sx = s.width / 1024.f;
+        l.sy = s.height / 768.f;
+        l.bsx = 0.8f * l.sx;
+        return l;
+    }
+    static Layout current() { return fromVisibleSize(eng::Director::get().getVisibleSize()); }
+};

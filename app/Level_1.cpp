@@ -1,0 +1,202 @@
+#include "app/Level_1.h"
+
+#include "app/AdCall_Jni.h"
+#include "app/GameState.h"
+#include "app/HelloWorld.h"
+#include "app/SceneRegistry.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/log.h"
+
+namespace {
+
+// How each category lays out its pictures. Items run left to right one step
+// apart; an item listed in rowStarts begins a new row one row step lower at
+// the given x.
+struct RowStart {
+    int item;
+    int x;
+};
+struct Grid {
+    int items;
+    int firstX, firstY;
+    int step;
+    int rowStep;
+    std::vector<RowStart> rowStarts;
+};
+
+const Grid* gridFor(int level) {
+    static const Grid grids[4] = {
+        {8, 270, 450, 300, 210, {{4, 270}, {7, 420}}},  // the short last row sits between the columns
+        {9, 270, 450, 300, 210, {{4, 270}, {7, 270}}},
+        {3, 340, 350, 450, 300, {{3, 565}}},            // the third one alone, centred below
+        {2, 340, 200, 450, 0, {}},
+    };
+    if (level < 1 || level > 4) return nullptr;
+    return &grids[level - 1];
+}
+
+// Which activity serves which item. Several items can share one activity,
+// which reads its selection global to know which of them it is.
+struct Route {
+    int level;
+    int firstItem, lastItem;
+    const char* scene;
+};
+const Route kRoutes[] = {
+    {1, 1, 6, "Level_1_1"}, {1, 7, 7, "Level_1_2"}, {1, 8, 8, "Level_1_3"},
+    {2, 1, 1, "Level_2_1"}, {2, 2, 2, "Level_2_2"}, {2, 3, 3, "Level_2_3"}, {2, 4, 5, "Level_2_4"},
+    {2, 6, 6, "Level_2_6"}, {2, 7, 7, "Level_2_7"}, {2, 8, 8, "Level_2_8"}, {2, 9, 9, "Level_2_9"},
+    {3, 1, 1, "Level_3_1"}, {3, 2, 2, "Level_3_2"}, {3, 3, 3, "Level_3_3"},
+    {4, 1, 1, "Level_4_1"}, {4, 2, 2, "Level_4_2"},
+};
+
+// The global each category's activities read their item from.
+int* selectionFor(int level) {
+    switch (level) {
+        case 1: return &STORE_L1;
+        case 2: return &STORE_L2;
+        case 3: return &STORE_L3;
+        case 4: return &STORE_L4;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::vector<eng::Vec2> Level_1::itemPositions(int level) {
+    std::vector<eng::Vec2> out;
+    const Grid* g = gridFor(level);
+    if (!g) return out;
+    eng::Vec2 p(float(g->firstX), float(g->firstY));
+    for (int n = 1; n <= g->items; ++n) {
+        if (n > 1) {
+            bool newRow = false;
+            for (const RowStart& r : g->rowStarts)
+                if (r.item == n) {
+                    p = {float(r.x), p.y - float(g->rowStep)};
+                    newRow = true;
+                }
+            if (!newRow) p.x += float(g->step);
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::string Level_1::sceneFor(int level, int n) {
+    for (const Route& r : kRoutes)
+        if (r.level == level && n >= r.firstItem && n <= r.lastItem) return r.scene;
+    return {};
+}
+
+eng::Scene* Level_1::createScene() {
+    Level_1* layer = eng::makeNode<Level_1>();
+    layer->build();
+    return eng::Scene::createWithLayer(layer);
+}
+
+Level_1::Level_1() = default;
+
+void Level_1::build() {
+    AdCall_Jni::HideBanner();
+    addKeyListener([this](int code) { onKey(code); });
+
+    const Grid* grid = gridFor(STORE_LEVEL);
+    if (grid) {
+        itemCount = grid->items;
+        firstX = grid->firstX;
+        firstY = grid->firstY;
+    } else {
+        // Only the home scene's buttons choose a category; anything else gets
+        // an empty menu that still leads home.
+        eng::logError("Level_1", eng::strFormat("there is no category %d; the menu is empty", STORE_LEVEL));
+    }
+
+    visibleSize = eng::Director::get().getVisibleSize();
+    Layout L = Layout::fromVisibleSize(visibleSize);
+    sx = L.sx;
+    sy = L.sy;
+    bsx = L.bsx;
+
+    background = eng::Sprite::create("Select_BG.png");
+    background->setAnchorPoint({0.5f, 0.f});
+    background->setPosition(L.at(512, 0));
+    background->setScale(sx, sy);
+    addChild(background, 0);
+
+    ambientParticles = eng::ParticleSystem::create("BG_Part.plist");
+    ambientParticles->setPosition(L.at(512, 768));
+    ambientParticles->setScale(sx, sy);
+    addChild(ambientParticles, 1);
+
+    homeButton = eng::Button::create("Home_BTN.png", "Home_BTN.png");
+    homeButton->setTouchEnabled(true);
+    homeButton->setPosition(L.at(80, 600));
+    homeButton->setScale(bsx, sy);
+    homeButton->addClickEventListener([this](eng::Button*) { Home_Method(); });
+    addChild(homeButton, 10);
+
+    std::vector<eng::Vec2> at = itemPositions(STORE_LEVEL);
+    for (int n = 1; n <= itemCount; ++n) {
+        std::string file = eng::strFormat("Level_%d_L%d.png", STORE_LEVEL, n);
+        eng::Button* item = eng::Button::create(file, file);
+        itemButtons.push_back(item);
+        item->setAnchorPoint({0.5f, 0.f});
+        item->setTouchEnabled(true);
+        // Item pictures take the background's scale, not the smaller button one.
+        item->setScale(sx, sy);
+        item->setPosition(L.at(at[size_t(n - 1)]));
+        addChild(item, 0);
+        item->addClickEventListener([this, n](eng::Button*) { itemClicked(n); });
+    }
+}
+
+void Level_1::itemClicked(int n) {
+    // The name keeps playing through the fade and into the activity.
+    if (MUSIC == 1)
+        eng::Director::get().audio().playEffect(eng::strFormat("LS_L%d_%d.mp3", STORE_LEVEL, n), false, 1.f, 0.f, 1.f);
+    Level_Method(n);
+}
+
+void Level_1::Level_Method(int n) {
+    if (n < 1 || n > int(itemButtons.size())) return;
+    eng::Button* item = itemButtons[size_t(n - 1)];
+    item->runAction(eng::act::sequence(eng::act::scaleTo(0.2f, eng::Vec2{1.05f * sx, 1.05f * sy}),
+                                       eng::act::scaleTo(0.2f, eng::Vec2{sx, sy})));
+
+    std::string name = sceneFor(STORE_LEVEL, n);
+    int* selection = selectionFor(STORE_LEVEL);
+    if (name.empty() || !selection) return;
+
+    // The activity reads its item while it is being built, so write it first.
+    *selection = n;
+    eng::Scene* next = game::isSceneRegistered(name) ? game::createSceneByName(name) : nullptr;
+    if (!next) {
+        // Not in this build yet, or its data is broken: the menu stays, and
+        // its pictures keep working.
+        eng::logInfo("Level_1", name + " is not available; staying in the menu");
+        return;
+    }
+
+    changeParticles = eng::ParticleSystem::create("Char_Change_Part.plist");
+    changeParticles->setPosition(item->getPosition());
+    changeParticles->setScale(sx, sy);
+    addChild(changeParticles, 100);
+
+    eng::Director::get().replaceScene(next, 1.f);
+}
+
+void Level_1::Home_Method() {
+    if (MUSIC == 1) eng::Director::get().audio().playEffect("Tap_3.mp3", false, 1.f, 0.f, 1.f);
+    homeButton->runAction(eng::act::sequence(eng::act::scaleTo(0.2f, eng::Vec2{1.1f * bsx, 1.1f * sy}),
+                                             eng::act::scaleTo(0.2f, eng::Vec2{bsx, sy})));
+    eng::Director::get().replaceScene(HelloWorld::createScene(), 1.f);
+}
+
+void Level_1::onKey(int code) {
+    if (code == eng::kKeyBack) eng::Director::get().replaceScene(HelloWorld::createScene(), 0.5f);
+}
+
+static game::RegisterScene<Level_1> registerLevel_1("Level_1");

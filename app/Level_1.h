@@ -1,0 +1,49 @@
+// The category menu: the activities of the category chosen on the home
+// scene (STORE_LEVEL) as a grid of picture buttons.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/Layout.h"
+#include "engine/button.h"
+#include "engine/layer.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+
+class Level_1 : public eng::Layer {
+public:
+    static eng::Scene* createScene();
+    const char* className() const override { return "Level_1"; }
+
+    // Opens item n of the current category.
+    void Level_Method(int n);
+    // Back to the home scene.
+    void Home_Method();
+
+    // Where item n (1-based) of a category sits, in the reference frame
+    // (bottom centre of its picture); an empty list for an unknown category.
+    static std::vector<eng::Vec2> itemPositions(int level);
+    // The activity class that serves item n of a category, or "" when there
+    // is none.
+    static std::string sceneFor(int level, int n);
+
+private:
+    template <class T, class... A>
+    friend T* eng::makeNode(A&&...);
+    Level_1();
+    void build();
+    void itemClicked(int n);
+    void onKey(int code);
+
+    eng::Vec2 touchPoint;
+    eng::Size visibleSize;
+    float sx = 1, sy = 1, bsx = 1;
+    int itemCount = 0;
+    int firstX = 0, firstY = 0;
+    eng::Sprite* background = nullptr;
+    eng::ParticleSystem* ambientParticles = nullptr;
+    eng::Button* homeButton = nullptr;
+    std::vector<eng::Button*> itemButtons;
+    eng::ParticleSystem* changeParticles = nullptr;
+};

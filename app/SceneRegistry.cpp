@@ -1,0 +1,134 @@
+#include "app/SceneRegistry.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+
+#include "app/GameState.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+
+namespace game {
+
+namespace {
+
+// Built on first use, so registrations from other files' statics find it
+// whatever order the program initialises them in.
+std::map<std::string, SceneFactory>& factories() {
+    static std::map<std::string, SceneFactory> f;
+    return f;
+}
+
+// "Level_2_7" -> {2, 7}; anything else sorts after the activities.
+std::pair<int, int> menuPlace(const std::string& name) {
+    if (name == "HelloWorld") return {-2, 0};
+    if (name == "Level_1") return {-1, 0};
+    int a = 0, b = 0;
+    char tail = 0;
+    if (std::sscanf(name.c_str(), "Level_%d_%d%c", &a, &b, &tail) == 2) return {a, b};
+    return {INT_MAX, 0};
+}
+
+struct Global {
+    const char* name;
+    enum { Int, Id } type;
+    void* where;
+    long long lo, hi;  // values a scene can cope with
+    long long initial;
+};
+
+const Global kGlobals[] = {
+    {"MUSIC", Global::Int, &MUSIC, 0, 1, 1},
+    {"STORE_LEVEL", Global::Int, &STORE_LEVEL, 1, 4, 1},
+    {"STORE_L1", Global::Int, &STORE_L1, 1, 8, 1},
+    {"STORE_L2", Global::Int, &STORE_L2, 1, 9, 1},
+    {"STORE_L3", Global::Int, &STORE_L3, 1, 3, 1},
+    {"STORE_L4", Global::Int, &STORE_L4, 1, 2, 1},
+    {"CHANGE_41", Global::Int, &CHANGE_41, INT_MIN, INT_MAX, 1},
+    {"VocalSound", Global::Id, &VocalSound, 0, UINT32_MAX, 0},
+    {"Idea_Sound", Global::Id, &Idea_Sound, 0, UINT32_MAX, 0},
+    {"whichChar", Global::Int, &whichChar, 0, 25, 0},
+    {"whichColor", Global::Int, &whichColor, 0, 7, 0},
+};
+
+void store(const Global& g, long long v) {
+    if (g.type == Global::Int) *static_cast<int*>(g.where) = int(v);
+    else *static_cast<uint32_t*>(g.where) = uint32_t(v);
+}
+
+}  // namespace
+
+SceneFactory registerScene(const std::string& name, SceneFactory factory) {
+    auto& f = factories();
+    auto it = f.find(name);
+    SceneFactory old = it == f.end() ? nullptr : it->second;
+    if (factory) f[name] = factory;
+    else if (it != f.end()) f.erase(it);
+    return old;
+}
+
+bool isSceneRegistered(const std::string& name) {
+    return factories().count(name) > 0;
+}
+
+eng::Scene* createSceneByName(const std::string& name) {
+    auto it = factories().find(name);
+    if (it == factories().end()) {
+        eng::logError("SceneRegistry", "no scene called \"" + name + "\" in this build");
+        return nullptr;
+    }
+    // A scene started on its own still finds the data a launch would have read.
+    if (GameDictionary.type() == eng::plist::Value::Type::None) loadGameDictionary();
+    try {
+        eng::Scene* s = it->second();
+        if (!s) eng::logError("SceneRegistry", name + " could not be built");
+        return s;
+    } catch (const std::exception& e) {
+        // A data file that lacks what the scene needs; what it built so far
+        // is still in the orphan pool and goes at the end of the frame.
+        eng::logError("SceneRegistry", name + " could not be built: " + e.what());
+        return nullptr;
+    }
+}
+
+std::vector<std::string> sceneNames() {
+    std::vector<std::string> names;
+    for (auto& [n, f] : factories()) names.push_back(n);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return menuPlace(a) < menuPlace(b); });
+    return names;
+}
+
+bool setSharedState(const std::string& name, const std::string& value) {
+    for (const Global& g : kGlobals) {
+        if (name != g.name) continue;
+        errno = 0;
+        char* end = nullptr;
+        long long v = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || !end || *end || errno == ERANGE) {
+            eng::logError("SceneRegistry", name + "=" + value + ": not a whole number");
+            return false;
+        }
+        if (v < g.lo || v > g.hi) {
+            eng::logError("SceneRegistry", name + "=" + value + ": out of range " + std::to_string(g.lo) + " to " +
+                                               std::to_string(g.hi));
+            return false;
+        }
+        store(g, v);
+        return true;
+    }
+    eng::logError("SceneRegistry", "no shared global called \"" + name + "\"");
+    return false;
+}
+
+void resetSharedState() {
+    for (const Global& g : kGlobals) store(g, g.initial);
+    GameDictionary = eng::plist::Value();
+}
+
+}  // namespace game
