@@ -1,0 +1,364 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "engine/render_texture.h"
+
+namespace sdlrt {
+
+namespace {
+
+SDL_BlendFactor factor(int f) {
+    switch (f) {
+        case eng::kZero: return SDL_BLENDFACTOR_ZERO;
+        case eng::kOne: return SDL_BLENDFACTOR_ONE;
+        case eng::kSrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+        case eng::kOneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case eng::kSrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+        case eng::kOneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case eng::kDstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
+        case eng::kOneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case eng::kDstColor: return SDL_BLENDFACTOR_DST_COLOR;
+        case eng::kOneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        default: return SDL_BLENDFACTOR_ONE;
+    }
+}
+
+uint8_t toByte(float f) { return uint8_t(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f); }
+
+// Straight-alpha "over" of src onto dst (both ARGB8888, same size or src
+// placed at (ox, oy) inside dst).
+void compositeOver(SDL_Surface* dst, SDL_Surface* src, int ox, int oy) {
+    SDL_LockSurface(dst);
+    SDL_LockSurface(src);
+    for (int y = 0; y < src->h; ++y) {
+        int dy = y + oy;
+        if (dy < 0 || dy >= dst->h) continue;
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
+        uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
+        for (int x = 0; x < src->w; ++x) {
+            int dx = x + ox;
+            if (dx < 0 || dx >= dst->w) continue;
+            uint32_t sp = s[x], dp = d[dx];
+            float sa = float(sp >> 24) / 255.f, da = float(dp >> 24) / 255.f;
+            float oa = sa + da * (1.f - sa);
+            if (oa <= 0.f) {
+                d[dx] = 0;
+                continue;
+            }
+            auto ch = [&](int shift) {
+                float sc = float((sp >> shift) & 0xff), dc = float((dp >> shift) & 0xff);
+                return uint32_t(std::clamp((sc * sa + dc * da * (1.f - sa)) / oa + 0.5f, 0.f, 255.f));
+            };
+            d[dx] = (uint32_t(oa * 255.f + 0.5f) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+        }
+    }
+    SDL_UnlockSurface(src);
+    SDL_UnlockSurface(dst);
+}
+
+SDL_Surface* toArgb(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+std::string baseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r, eng::Size design) : r_(r), design_(design) {
+    SDL_RenderSetLogicalSize(r_, 0, 0);
+    applyDesignScale();
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, e] : cache_)
+        if (e.tex) SDL_DestroyTexture(e.tex);
+    cache_.clear();
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+SDL_BlendMode SdlRenderer::blendMode(eng::BlendFunc b) {
+    if (b == eng::BlendFunc::normal()) return SDL_BLENDMODE_BLEND;
+    if (b == eng::BlendFunc::additive()) return SDL_BLENDMODE_ADD;
+    // Colour takes the factors as given. For alpha a source factor of
+    // SRC_ALPHA would square the coverage, so alpha adds the source in full.
+    SDL_BlendFactor srcA = b.src == eng::kSrcAlpha ? SDL_BLENDFACTOR_ONE : factor(b.src);
+    return SDL_ComposeCustomBlendMode(factor(b.src), factor(b.dst), SDL_BLENDOPERATION_ADD, srcA, factor(b.dst),
+                                      SDL_BLENDOPERATION_ADD);
+}
+
+void SdlRenderer::applyDesignScale() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    SDL_RenderSetScale(r_, float(w) / design_.width, float(h) / design_.height);
+}
+
+void SdlRenderer::textureDestroyed(uint64_t id) {
+    auto it = cache_.find(id);
+    if (it == cache_.end()) return;
+    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    cache_.erase(it);
+}
+
+TTF_Font* SdlRenderer::font(const std::string& path, int size, int outline) {
+    auto key = std::make_tuple(path, size, outline);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        eng::logError("render", std::string("the text library cannot start: ") + TTF_GetError());
+        return fonts_[key] = nullptr;
+    }
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!f) {
+        eng::assets::reportMissing(baseName(path), std::string("font cannot be opened: ") + TTF_GetError());
+    } else if (outline > 0) {
+        TTF_SetFontOutline(f, outline);
+    }
+    return fonts_[key] = f;
+}
+
+SDL_Texture* SdlRenderer::renderText(const eng::Texture* tex) {
+    const eng::TextStyle& st = tex->textStyle();
+    int w = tex->width(), h = tex->height();
+    if (st.text.empty() || st.fontPath.empty() || w <= 0 || h <= 0) return nullptr;
+    // The size must round the same way as the engine's measurement.
+    int size = int(st.fontSize + 0.5f);
+    TTF_Font* fill = font(st.fontPath, size, 0);
+    if (!fill) return nullptr;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return nullptr;
+    SDL_FillRect(canvas, nullptr, 0);
+    int ow = std::max(0, st.outlineWidth);
+    if (ow > 0) {
+        if (TTF_Font* outline = font(st.fontPath, size, ow)) {
+            SDL_Color oc{st.outlineColor.r, st.outlineColor.g, st.outlineColor.b, 255};
+            SDL_Surface* o = toArgb(TTF_RenderUTF8_Blended(outline, st.text.c_str(), oc));
+            if (o) {
+                if (st.outlineColor.a != 255) {
+                    // The outline's own opacity scales its coverage.
+                    SDL_LockSurface(o);
+                    for (int y = 0; y < o->h; ++y) {
+                        uint32_t* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(o->pixels) + y * o->pitch);
+                        for (int x = 0; x < o->w; ++x) {
+                            uint32_t a = (p[x] >> 24) * st.outlineColor.a / 255;
+                            p[x] = (p[x] & 0x00ffffff) | (a << 24);
+                        }
+                    }
+                    SDL_UnlockSurface(o);
+                }
+                compositeOver(canvas, o, 0, 0);
+                SDL_FreeSurface(o);
+            }
+        }
+    }
+    // The fill is white: the quad's vertex colour gives the text its colour.
+    SDL_Surface* f = toArgb(TTF_RenderUTF8_Blended(fill, st.text.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (f) {
+        compositeOver(canvas, f, ow, ow);
+        SDL_FreeSurface(f);
+    } else {
+        eng::logError("render", "text cannot be drawn: \"" + st.text + "\": " + TTF_GetError());
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, canvas);
+    SDL_FreeSurface(canvas);
+    return t;
+}
+
+SDL_Texture* SdlRenderer::makeTexture(const eng::Texture* tex) {
+    SDL_Texture* t = nullptr;
+    switch (tex->kind()) {
+        case eng::TextureKind::Image:
+            if (tex->surface()) t = SDL_CreateTextureFromSurface(r_, tex->surface());
+            if (!t) eng::logError("render", "picture cannot be uploaded: " + tex->name());
+            break;
+        case eng::TextureKind::Text:
+            t = renderText(tex);
+            break;
+        case eng::TextureKind::Target:
+            if (tex->width() > 0 && tex->height() > 0) {
+                t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tex->width(),
+                                      tex->height());
+                if (t) {
+                    // A new canvas starts fully transparent.
+                    SDL_Texture* prev = SDL_GetRenderTarget(r_);
+                    SDL_SetRenderTarget(r_, t);
+                    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+                    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+                    SDL_RenderClear(r_);
+                    SDL_SetRenderTarget(r_, prev);
+                    if (!prev) applyDesignScale();
+                } else {
+                    eng::logError("render", std::string("off-screen canvas cannot be made: ") + SDL_GetError());
+                }
+            }
+            break;
+    }
+    if (t) {
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        ++stats_.textureUploads;
+    }
+    return t;
+}
+
+SDL_Texture* SdlRenderer::sdlTexture(const eng::Texture* tex) {
+    if (!tex) return nullptr;
+    Entry& e = cache_[tex->id()];
+    // A canvas keeps its pixels for its whole life; the others follow their content.
+    bool stale = e.version != tex->version() && tex->kind() != eng::TextureKind::Target;
+    if ((e.tex || e.failed) && !stale) return e.tex;
+    if (e.tex) SDL_DestroyTexture(e.tex);
+    e.tex = makeTexture(tex);
+    e.failed = e.tex == nullptr;
+    e.version = tex->version();
+    return e.tex;
+}
+
+void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendFunc b) {
+    SDL_BlendMode mode = blendMode(b);
+    int rc = t ? SDL_SetTextureBlendMode(t, mode) : SDL_SetRenderDrawBlendMode(r_, mode);
+    if (rc != 0) {
+        if (!blendWarned_) {
+            eng::logError("render", eng::strFormat("blend function (0x%x, 0x%x) not supported here, drawing with "
+                                                   "normal blending",
+                                                   b.src, b.dst));
+            blendWarned_ = true;
+        }
+        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void SdlRenderer::flush(SDL_Texture* t, eng::BlendFunc b) {
+    if (verts_.empty()) return;
+    setBlend(t, b);
+    SDL_RenderGeometry(r_, t, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
+    ++stats_.geometryCalls;
+    verts_.clear();
+    indices_.clear();
+}
+
+void SdlRenderer::drawList(const std::vector<eng::DrawCmd>& cmds, float flipHeight) {
+    SDL_Texture* batchTex = nullptr;
+    eng::BlendFunc batchBlend;
+    bool open = false;
+    const eng::Texture* lastTex = nullptr;
+    SDL_Texture* lastSdl = nullptr;
+    for (const eng::DrawCmd& c : cmds) {
+        SDL_Texture* t = nullptr;
+        if (c.texture) {
+            if (c.texture == lastTex) {
+                t = lastSdl;
+            } else {
+                t = sdlTexture(c.texture);
+                lastTex = c.texture;
+                lastSdl = t;
+            }
+            if (!t) continue;  // nothing to show (missing font, empty text)
+        }
+        if (open && (t != batchTex || !(c.blend == batchBlend))) flush(batchTex, batchBlend);
+        batchTex = t;
+        batchBlend = c.blend;
+        open = true;
+        int base = int(verts_.size());
+        for (const eng::Vertex& v : c.quad) {
+            SDL_Vertex sv;
+            sv.position = {v.x, flipHeight - v.y};
+            sv.color = {v.color.r, v.color.g, v.color.b, v.color.a};
+            sv.tex_coord = {v.u, v.v};
+            verts_.push_back(sv);
+        }
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        for (int i : idx) indices_.push_back(base + i);
+        ++stats_.quads;
+    }
+    if (open) flush(batchTex, batchBlend);
+}
+
+void SdlRenderer::renderFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
+                              float fadeAlpha) {
+    stats_.geometryCalls = 0;
+    stats_.quads = 0;
+    bool usedTarget = false;
+    for (eng::RenderTexture* rt : targets) {
+        if (!rt || rt->pendingOps().empty()) continue;
+        SDL_Texture* t = sdlTexture(rt->texture());
+        if (!t) continue;
+        usedTarget = true;
+        SDL_SetRenderTarget(r_, t);
+        SDL_RenderSetScale(r_, 1.f, 1.f);
+        float h = float(rt->texture()->height());
+        for (const eng::TargetOp& op : rt->pendingOps()) {
+            if (op.kind == eng::TargetOp::Clear) {
+                SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(r_, toByte(op.clearColor.r), toByte(op.clearColor.g), toByte(op.clearColor.b),
+                                       toByte(op.clearColor.a));
+                SDL_RenderClear(r_);
+            } else {
+                drawList(op.cmds, h);
+            }
+        }
+    }
+    if (usedTarget || SDL_GetRenderTarget(r_)) SDL_SetRenderTarget(r_, nullptr);
+    // Setting a target resets the scale: the design area goes back over the window.
+    applyDesignScale();
+
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    drawList(frame.cmds, design_.height);
+
+    if (fadeAlpha > 0.f) {
+        // The scene change fades through black.
+        eng::DrawCmd fade;
+        uint8_t a = toByte(fadeAlpha);
+        eng::Color4B black{0, 0, 0, a};
+        fade.quad = {eng::Vertex{0, 0, 0, 1, black}, eng::Vertex{design_.width, 0, 1, 1, black},
+                     eng::Vertex{design_.width, design_.height, 1, 0, black},
+                     eng::Vertex{0, design_.height, 0, 0, black}};
+        fade.blend = eng::BlendFunc::normal();
+        drawList({fade}, design_.height);
+    }
+}
+
+SDL_Surface* SdlRenderer::readPixels() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+        eng::logError("render", std::string("the frame cannot be read back: ") + SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+bool SdlRenderer::savePng(const std::string& path) const {
+    SDL_Surface* s = readPixels();
+    if (!s) return false;
+    // The window has no use for alpha: a screenshot is opaque.
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(s);
+    bool ok = rgb && IMG_SavePNG(rgb, path.c_str()) == 0;
+    if (rgb) SDL_FreeSurface(rgb);
+    if (ok) eng::logInfo("screenshot", "frame written to " + path);
+    else eng::logError("screenshot", "cannot write " + path + ": " + IMG_GetError());
+    return ok;
+}
+
+}  // namespace sdlrt

@@ -1,0 +1,348 @@
+#include "platform/sdl/sdl_runtime.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/layer.h"
+#include "engine/log.h"
+#include "engine/random.h"
+
+namespace sdlrt {
+
+// --- options -----------------------------------------------------------------
+
+std::string usage() {
+    return "usage: pebblewick [--seed N] [--window WxH] [--frames N] [--screenshot FILE SECONDS [--keep-running]]\n"
+           "                  [--shots DIR] [--no-vsync] [--scene NAME] [--set NAME=VALUE]...\n"
+           "  F12 writes the current frame to DIR/pebblewick-NNN.png (DIR defaults to the current folder).\n";
+}
+
+namespace {
+bool wholeNumber(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+}  // namespace
+
+bool parseOptions(int argc, char** argv, Options& o, std::vector<std::string>& rest, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto need = [&](int n) {
+            if (i + n >= argc) {
+                error = a + " needs " + std::to_string(n) + (n == 1 ? " value" : " values");
+                return false;
+            }
+            return true;
+        };
+        long long n = 0;
+        if (a == "--seed") {
+            if (!need(1)) return false;
+            if (!wholeNumber(argv[++i], n) || n < 0) return (error = "--seed needs a whole number"), false;
+            o.seeded = true;
+            o.seed = uint64_t(n);
+        } else if (a == "--window") {
+            if (!need(1)) return false;
+            std::string v = argv[++i];
+            auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !wholeNumber(v.substr(0, x), w) || !wholeNumber(v.substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 16384 || h > 16384)
+                return (error = "--window needs WIDTHxHEIGHT, for example 1024x768"), false;
+            o.width = int(w);
+            o.height = int(h);
+        } else if (a == "--frames") {
+            if (!need(1)) return false;
+            if (!wholeNumber(argv[++i], n) || n < 1) return (error = "--frames needs a positive whole number"), false;
+            o.frames = long(n);
+        } else if (a == "--screenshot") {
+            if (!need(2)) return false;
+            o.screenshot = argv[++i];
+            char* end = nullptr;
+            std::string v = argv[++i];
+            o.screenshotAfter = std::strtod(v.c_str(), &end);
+            if (v.empty() || !end || *end || o.screenshotAfter < 0)
+                return (error = "--screenshot needs a file and a number of seconds"), false;
+        } else if (a == "--keep-running") {
+            o.keepRunning = true;
+        } else if (a == "--shots") {
+            if (!need(1)) return false;
+            o.shotDir = argv[++i];
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else {
+            rest.push_back(a);
+        }
+    }
+    return true;
+}
+
+// --- view --------------------------------------------------------------------
+
+eng::Size SdlView::frameSize() const {
+    int w = 0, h = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) return {float(w), float(h)};
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+// --- runtime -----------------------------------------------------------------
+
+Runtime::~Runtime() { shutdown(); }
+
+bool Runtime::init(const Options& o) {
+    opts_ = o;
+    eng::setLogSink([](eng::LogLevel level, const std::string& tag, const std::string& text) {
+        const char* l = level == eng::LogLevel::Error ? "E" : level == eng::LogLevel::Info ? "I" : "D";
+        std::fprintf(stderr, "%s %s: %s\n", l, tag.c_str(), text.c_str());
+    });
+    if (o.seeded) eng::randomSource().reseed(o.seed);
+    else eng::randomSource().reseed(uint64_t(SDL_GetPerformanceCounter()));
+
+    // Choosing a render driver turns batching off; keep it on in any case.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        eng::logError("sdl", std::string("SDL cannot start: ") + SDL_GetError());
+        return false;
+    }
+    started_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    if (!TTF_WasInit()) TTF_Init();
+
+    if (auto* app = eng::Application::getInstance()) app->initGLContextAttrs();
+    eng::Application::GLContextAttrs a = eng::Application::getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisampling > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisampling);
+
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, o.width, o.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        eng::logError("sdl", std::string("the window cannot be opened: ") + SDL_GetError());
+        return false;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!sdlRenderer_) {
+        eng::logError("sdl", std::string("no accelerated renderer, trying any: ") + SDL_GetError());
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+    if (!sdlRenderer_) {
+        eng::logError("sdl", std::string("no renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
+        eng::logInfo("sdl", std::string("renderer ") + info.name + ", video driver " + SDL_GetCurrentVideoDriver());
+
+    eng::Director& d = eng::Director::get();
+    d.textures().setKeepPixels(true);
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    audio_ = std::make_unique<MixerAudio>();
+    d.setRenderer(renderer_.get());
+    d.setAudio(audio_.get());
+    d.setHost(&host_);
+    SDL_Window* w = window_;
+    SDL_Renderer* r = sdlRenderer_;
+    // The game asks for its view by title; it is this window.
+    d.setViewFactory([w, r](const std::string& title) -> std::unique_ptr<eng::View> {
+        SDL_SetWindowTitle(w, title.c_str());
+        return std::make_unique<SdlView>(title, w, r);
+    });
+    return true;
+}
+
+void Runtime::shutdown() {
+    if (!started_) return;
+    started_ = false;
+    eng::Director& d = eng::Director::get();
+    d.reset();
+    d.textures().clear();
+    d.setRenderer(nullptr);
+    d.setAudio(nullptr);
+    d.setHost(nullptr);
+    d.setView(nullptr);
+    d.setViewFactory(nullptr);
+    renderer_.reset();
+    audio_.reset();
+    eng::TextMetrics::clear();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    sdlRenderer_ = nullptr;
+    window_ = nullptr;
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+eng::Vec2 Runtime::windowToDesign(float x, float y, int windowW, int windowH) {
+    eng::Size design = eng::Director::get().getVisibleSize();
+    if (windowW <= 0 || windowH <= 0) return {x, design.height - y};
+    return {x * design.width / float(windowW), design.height - y * design.height / float(windowH)};
+}
+
+int Runtime::fingerId(SDL_FingerID f) {
+    auto it = fingers_.find(f);
+    if (it != fingers_.end()) return it->second;
+    int id = nextFinger_++;
+    fingers_[f] = id;
+    return id;
+}
+
+void Runtime::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    eng::logInfo("sdl", "entering the background");
+    if (auto* app = eng::Application::getInstance()) app->applicationDidEnterBackground();
+    else eng::Director::get().stopAnimation();
+}
+
+void Runtime::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    eng::logInfo("sdl", "back in the foreground");
+    if (auto* app = eng::Application::getInstance()) app->applicationWillEnterForeground();
+    else eng::Director::get().startAnimation();
+}
+
+bool Runtime::handleEvent(const SDL_Event& e) {
+    eng::Director& d = eng::Director::get();
+    int ww = 0, wh = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            // A touch screen also sends mouse events for each finger: the
+            // finger events carry those contacts.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            d.touchBegan(0, windowToDesign(float(e.button.x), float(e.button.y), ww, wh));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            d.touchMoved(0, windowToDesign(float(e.motion.x), float(e.motion.y), ww, wh));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            d.touchEnded(0, windowToDesign(float(e.button.x), float(e.button.y), ww, wh));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Mouse clicks turned into touches by SDL are already handled above.
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            eng::Size design = d.getVisibleSize();
+            eng::Vec2 p{e.tfinger.x * design.width, design.height - e.tfinger.y * design.height};
+            if (e.type == SDL_FINGERDOWN) {
+                d.touchBegan(fingerId(e.tfinger.fingerId), p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                auto it = fingers_.find(e.tfinger.fingerId);
+                if (it != fingers_.end()) d.touchMoved(it->second, p);
+            } else {
+                auto it = fingers_.find(e.tfinger.fingerId);
+                if (it != fingers_.end()) {
+                    d.touchEnded(it->second, p);
+                    fingers_.erase(it);
+                }
+            }
+            break;
+        }
+        case SDL_KEYUP:
+            switch (e.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                case SDLK_BACKSPACE:
+                case SDLK_AC_BACK: d.keyReleased(eng::kKeyBack); break;
+                case SDLK_F12: {
+                    char name[64];
+                    std::snprintf(name, sizeof name, "/pebblewick-%03d.png", ++shots_);
+                    pendingShot_ = opts_.shotDir + name;
+                    break;
+                }
+                default: break;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
+                default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        default: break;
+    }
+    return true;
+}
+
+bool Runtime::screenshot(const std::string& path) { return renderer_ && renderer_->savePng(path); }
+
+void Runtime::frame(float dt) {
+    eng::Director& d = eng::Director::get();
+    if (!d.isAnimating()) return;
+    d.mainLoop(dt);
+    // The picture is read back before it is shown (afterwards the back buffer is undefined).
+    if (!pendingShot_.empty()) {
+        lastShotOk_ = screenshot(pendingShot_);
+        pendingShot_.clear();
+    }
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+int Runtime::run() {
+    eng::Director& d = eng::Director::get();
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    double played = 0;
+    long frames = 0;
+    bool shotTaken = false;
+    int rc = 0;
+    while (!quit_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (!handleEvent(e)) break;
+        if (quit_) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = double(now - last) / double(freq);
+        last = now;
+        // A stall (a debugger, a slow disk) does not become one huge step.
+        if (dt > 0.1) dt = 0.1;
+        if (!d.isAnimating()) {
+            SDL_Delay(20);
+            continue;
+        }
+        played += dt;
+        bool shootNow = !shotTaken && opts_.screenshotAfter >= 0 && played >= opts_.screenshotAfter;
+        if (shootNow) pendingShot_ = opts_.screenshot;
+        frame(float(dt));
+        ++frames;
+        if (shootNow) {
+            shotTaken = true;
+            if (!lastShotOk_) rc = 1;
+            if (!opts_.keepRunning) break;
+        }
+        if (opts_.frames > 0 && frames >= opts_.frames) break;
+        // Without vsync the loop keeps to the frame interval by itself.
+        double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
+        double interval = d.getAnimationInterval() > 0 ? d.getAnimationInterval() : 1.0 / 60.0;
+        if (spent < interval - 0.002) SDL_Delay(Uint32((interval - spent) * 1000.0));
+    }
+    return rc;
+}
+
+}  // namespace sdlrt

@@ -1,0 +1,107 @@
+// The desktop runtime: an SDL window with its accelerated renderer, the
+// mixer for sound, and the frame loop that turns mouse, touch and keys into
+// the engine's touches and back key. The same code serves any platform SDL
+// runs on (desktop, Android's SDL activity, the browser).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/director.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_renderer.h"
+
+namespace sdlrt {
+
+struct Options {
+    int width = 1136, height = 640;
+    bool seeded = false;
+    uint64_t seed = 1;
+    std::string screenshot;        // written after screenshotAfter seconds
+    double screenshotAfter = -1;
+    bool keepRunning = false;      // keep going after that screenshot
+    long frames = -1;              // quit after this many frames
+    std::string shotDir = ".";     // where F12 screenshots go
+    bool vsync = true;
+    std::string title = "Pebblewick";
+};
+
+// Parses the command line; false with a message in `error` for bad input.
+// Unknown options are left for the caller in `rest`.
+bool parseOptions(int argc, char** argv, Options& o, std::vector<std::string>& rest, std::string& error);
+std::string usage();
+
+// The window as the engine's view.
+class SdlView : public eng::View {
+public:
+    SdlView(const std::string& title, SDL_Window* w, SDL_Renderer* r) : eng::View(title), window_(w), renderer_(r) {}
+    eng::Size frameSize() const override;
+    SDL_Window* window() const { return window_; }
+
+private:
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+};
+
+class Runtime {
+public:
+    Runtime() = default;
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Starts SDL, the window, the renderer, the mixer and the host, and
+    // wires them into the director. False (logged) when there is no window.
+    bool init(const Options& o);
+    void shutdown();
+
+    // Runs frames until the window closes or an option ends the run.
+    // Returns the process exit code.
+    int run();
+
+    // One event: touches, keys, window state. Returns false on quit.
+    bool handleEvent(const SDL_Event& e);
+    // One frame of dt seconds: the director's frame, then the picture is shown.
+    void frame(float dt);
+
+    // Window pixels (origin top left) to the design space (origin bottom
+    // left, y up), stretched in both directions.
+    static eng::Vec2 windowToDesign(float x, float y, int windowW, int windowH);
+
+    bool screenshot(const std::string& path);
+    bool inBackground() const { return background_; }
+
+    SDL_Window* window() const { return window_; }
+    SdlRenderer* renderer() const { return renderer_.get(); }
+    MixerAudio* audio() const { return audio_.get(); }
+    LogHost& host() { return host_; }
+
+private:
+    void enterBackground();
+    void enterForeground();
+    int fingerId(SDL_FingerID f);
+
+    Options opts_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<MixerAudio> audio_;
+    LogHost host_;
+    bool started_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 1;
+    int shots_ = 0;
+    std::string pendingShot_;
+    bool lastShotOk_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace sdlrt
