@@ -7,6 +7,8 @@ import cairo
 import gfx
 from gfx import new, save
 
+SX, SY = 1136 / 1024.0, 640 / 768.0
+BURST_W, BURST_H = 150, 200
 DESIGNS = [gfx.RED, gfx.ORANGE, gfx.YELLOW, gfx.GREEN, gfx.TEAL, gfx.BLUE, gfx.PURPLE, gfx.PINK]
 
 
@@ -50,17 +52,20 @@ def burst_frame(c, cx, cy, r, col, f):
     """Frame f (2..9) of a bubble bursting: a widening ring of droplets."""
     t = (f - 1) / 8.0
     rnd = random.Random(f * 31 + int(col[0] * 100))
-    ring = r * (1.0 + 0.35 * t)
-    alpha = 1.0 - t * 0.9
+    ring = r * (1.0 + 0.45 * t)
+    alpha = 1.0 - t * t  # the last frame is empty: the burst picture keeps it
     if f <= 3:
         soap(c, cx, cy, r * (1 + 0.08 * (f - 1)), col, alpha=1.0 - 0.3 * (f - 1))
     for i in range(14):
         a = i * 2 * math.pi / 14 + rnd.uniform(-0.1, 0.1)
         d = ring * rnd.uniform(0.85, 1.05)
-        rr = max(1.5, r * 0.11 * (1 - t * 0.6))
+        rr = max(2.0, r * 0.14 * (1 - t * 0.5))
         c.arc(cx + d * math.cos(a), cy + d * math.sin(a), rr, 0, 2 * math.pi)
-        c.set_source_rgba(*gfx.lighten(col, 0.2), alpha)
-        c.fill()
+        c.set_source_rgba(*col, alpha)
+        c.fill_preserve()
+        c.set_source_rgba(1, 1, 1, alpha * 0.8)
+        c.set_line_width(1.5)
+        c.stroke()
     if f >= 3:
         for i in range(8):
             a = i * 2 * math.pi / 8 + 0.2
@@ -99,11 +104,16 @@ def main():
         candy(c, 60, 60, 58, col)
         save(s, "L41_Item_2_%d.png" % d)
         for f in range(1, 10):
-            s, c = new(160, 160)
+            # The burst is shown scaled by (sx, sy) = (1136/1024, 640/768) where the
+            # bubble itself is not scaled: draw it pre-squeezed so that on screen it
+            # stays round and as big as the bubble it replaces.
+            s, c = new(BURST_W, BURST_H)
+            c.translate(BURST_W / 2, BURST_H / 2)
+            c.scale(1 / SX, 1 / SY)
             if f == 1:
-                soap(c, 80, 80, 58, col)
+                soap(c, 0, 0, 58, col)
             else:
-                burst_frame(c, 80, 80, 58, col, f)
+                burst_frame(c, 0, 0, 58, col, f)
             save(s, "L4_Item_%d_%d.png" % (d, f))
         s, c = new(110, 110)
         soap(c, 55, 55, 52, col)

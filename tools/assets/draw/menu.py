@@ -51,8 +51,9 @@ def emojis(names, scale=0.8):
     def fn(c, x, y, w, h):
         n = len(names)
         size = min(h * scale, w / n * 1.05)
+        step = min(w / n, size * 1.08)
         for i, nm in enumerate(names):
-            cx = x + w * (i + 0.5) / n
+            cx = x + w / 2 + (i - (n - 1) / 2) * step
             gfx.paste(c, gfx.emoji(nm, int(size)), cx, y + h / 2 + (6 if n == 3 and i == 1 else 0) - (8 if n == 3 and i != 1 else 0))
     return fn
 
@@ -149,7 +150,7 @@ def main_buttons():
 
 
 def level_cards(content):
-    W, H = 270, 190
+    W, H = 256, 190
     sets = content["item_sets"]
     cols = [gfx.ORANGE, gfx.GREEN, gfx.BLUE, gfx.LIME, gfx.SKY, gfx.PINK, gfx.PURPLE, gfx.TEAL, gfx.RED]
     for k, s in enumerate(sets, 1):
