@@ -292,3 +292,49 @@ def emoji_shadowed(c, name, cx, cy, size, alpha=0.18):
     c.fill()
     c.restore()
     paste(c, emoji(name, int(round(size))), cx, cy)
+
+
+def text_runs(c, runs, cx, cy, size, outline=INK, width=None, max_w=None):
+    """Writes coloured runs [(text, colour), ...] on one baseline, centred on
+    (cx, cy) by the width of the whole line and the height of a capital."""
+    use_font()
+    c.save()
+    c.select_font_face(FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    c.set_font_size(size)
+    whole = "".join(t for t, _ in runs)
+    e = c.text_extents(whole)
+    if max_w and e.x_advance > max_w:
+        size = size * max_w / e.x_advance
+        c.set_font_size(size)
+        e = c.text_extents(whole)
+    cap = c.text_extents("H")
+    x = cx - (e.x_bearing + e.width / 2)
+    base = cy - (cap.y_bearing + cap.height / 2)
+    if width is None:
+        width = max(2.0, size * 0.08)
+    starts = []
+    for t, _ in runs:
+        starts.append(x)
+        x += c.text_extents(t).x_advance
+    for dx, dy, alpha in ((size * 0.03, size * 0.05, 0.25), (0, 0, 1.0)):
+        for (t, col), sx in zip(runs, starts):
+            c.move_to(sx + dx, base + dy)
+            c.text_path(t)
+        if alpha < 1:
+            c.set_source_rgba(0, 0, 0, alpha)
+            c.set_line_width(width * 2)
+            c.set_line_join(cairo.LINE_JOIN_ROUND)
+            c.stroke_preserve()
+            c.fill()
+        else:
+            if outline is not None:
+                c.set_source_rgb(*outline)
+                c.set_line_width(width * 2)
+                c.set_line_join(cairo.LINE_JOIN_ROUND)
+                c.stroke()
+            for (t, col), sx in zip(runs, starts):
+                c.move_to(sx, base)
+                c.text_path(t)
+                c.set_source_rgb(*col)
+                c.fill()
+    c.restore()

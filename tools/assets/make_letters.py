@@ -154,8 +154,8 @@ def draw_letter(letter):
         c.save()
         c.translate(-7, -8)
         band_path(c, letter.dense(k))
-        c.set_line_width(10)
-        c.set_source_rgba(1, 1, 1, 0.55)
+        c.set_line_width(8)
+        c.set_source_rgba(1, 1, 1, 0.4)
         c.stroke()
         c.restore()
     import random

@@ -36,6 +36,29 @@ def item_picture(name, icon, size, pad=0.06, backdrop=None):
     save(s, name)
 
 
+def backdrop_for(icon, n):
+    """A backdrop colour that differs most from the object's own colours."""
+    if icon.startswith("@"):
+        return BACKDROPS[n % len(BACKDROPS)]
+    surf = gfx.emoji(icon, 32)
+    data = surf.get_data()
+    tot = [0.0, 0.0, 0.0]
+    weight = 0.0
+    for i in range(0, len(data), 4):
+        b, g, r, a = data[i], data[i + 1], data[i + 2], data[i + 3]
+        if a > 128:
+            tot[0] += r / a
+            tot[1] += g / a
+            tot[2] += b / a
+            weight += 1
+    mean = [v / max(1.0, weight) for v in tot]
+
+    def dist(col):
+        light = gfx.lighten(col, 0.6)
+        return sum((x - y) ** 2 for x, y in zip(light, mean))
+    return max(BACKDROPS, key=dist)
+
+
 def xylophone(c, cx, cy, size):
     """X is for xylophone: rainbow bars on a wooden frame with two mallets."""
     c.save()
@@ -81,23 +104,8 @@ def name_picture(name, word, first_color):
     """The written object name, its first letter in colour ("Apple")."""
     w, h = 300, 100
     s, c = new(w, h)
-    gfx.use_font()
-    size = 78
-    ext = gfx.text_extent(c, word, size)
-    if ext.x_advance > w - 16:
-        size = size * (w - 16) / ext.x_advance
-    ext = gfx.text_extent(c, word, size)
-    x = (w - ext.x_advance) / 2
-    first, rest = word[0], word[1:]
-    e1 = gfx.text_extent(c, first, size)
-    gfx.text(c, first, x + e1.x_advance / 2 + 0, h / 2, size, fill=first_color, outline=gfx.WHITE,
-             width=size * 0.07)
-    er = gfx.text_extent(c, rest, size)
-    if rest.strip():
-        # place the rest after the first letter, keeping the font's advance
-        gfx.text(c, rest, x + e1.x_advance + er.x_bearing + er.width / 2 + (0 if rest[0] != " " else 0),
-                 h / 2 + (0 if not any(ch in rest for ch in "gjpqy") else 0), size,
-                 fill=gfx.INK, outline=gfx.WHITE, width=size * 0.07)
+    gfx.text_runs(c, [(word[0], first_color), (word[1:], gfx.INK)], w / 2, h / 2 - 4, 74,
+                  outline=gfx.WHITE, width=5, max_w=w - 20)
     save(s, name)
 
 
@@ -131,7 +139,7 @@ def main():
     objects = c["letter_objects"]
     words = json.load(open(os.path.join(gfx.HERE, "letters.json"), encoding="utf-8"))["object"]
     for n, icon in enumerate(objects, 1):
-        item_picture("object_%d.png" % n, icon, 260, backdrop=BACKDROPS[(n - 1) % len(BACKDROPS)])
+        item_picture("object_%d.png" % n, icon, 260, backdrop=backdrop_for(icon, n))
         name_picture("object_name_%d.png" % n, words[n - 1], NAME_COLORS[(n - 1) % len(NAME_COLORS)])
     for n, icon in enumerate(c["count_pictures"], 1):
         item_picture("L26_Item_%d.png" % n, icon, 150, pad=0.05)
