@@ -70,8 +70,9 @@ jclass JniHost::findClass(JNIEnv* e, const std::string& className) {
         return nullptr;
     }
     jobject cls = e->CallObjectMethod(loader_, loadClass_, name);
+    bool failed = clearPendingException(e);
     e->DeleteLocalRef(name);
-    if (clearPendingException(e)) {
+    if (failed) {
         if (cls) e->DeleteLocalRef(cls);
         return nullptr;
     }
