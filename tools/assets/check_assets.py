@@ -7,6 +7,8 @@
   its stroke's fill picture (alpha > 0 under it);
 - stamping brush.png along every segment between consecutive points of a
   stroke, as the tracing scene does, erases (nearly) all of the stroke's fill;
+- every particle description parses, has every key the engine reads and names
+  a texture that is shipped;
 - every name of assets/MANIFEST exists under assets/ (sounds are reported
   separately; --images-only skips them, so the pictures can pass on their own).
 
@@ -198,6 +200,43 @@ def check_stroke(fill_path, pts, bw, bh, where):
     return left
 
 
+PARTICLE_KEYS = (
+    "maxParticles duration emitterType angle angleVariance speed speedVariance gravityx gravityy "
+    "radialAcceleration radialAccelVariance tangentialAcceleration tangentialAccelVariance "
+    "particleLifespan particleLifespanVariance startParticleSize startParticleSizeVariance "
+    "finishParticleSize finishParticleSizeVariance rotationStart rotationStartVariance rotationEnd "
+    "rotationEndVariance sourcePositionVariancex sourcePositionVariancey blendFuncSource "
+    "blendFuncDestination maxRadius maxRadiusVariance minRadius rotatePerSecond rotatePerSecondVariance").split()
+
+
+def check_particles(found):
+    """Every particle description parses, has every key, and names a texture we ship."""
+    for name in sorted(n for n in found if n.endswith(".plist") and n not in ("Database_1.plist", "gamedata.plist")):
+        try:
+            with open(found[name], "rb") as f:
+                d = plistlib.load(f)
+        except Exception as e:  # noqa: BLE001
+            fail("%s: does not parse: %s" % (name, e))
+            continue
+        for key in PARTICLE_KEYS:
+            if not isinstance(d.get(key), (int, float)):
+                fail("%s: %s is missing or not a number" % (name, key))
+        for prefix in ("startColor", "finishColor"):
+            for ch in ("Red", "Green", "Blue", "Alpha"):
+                for key in (prefix + ch, prefix + "Variance" + ch):
+                    v = d.get(key)
+                    if not isinstance(v, (int, float)) or not 0 <= v <= 1:
+                        fail("%s: %s must be a number from 0 to 1" % (name, key))
+        tex = d.get("textureFileName")
+        if not isinstance(tex, str) or tex not in found:
+            fail("%s: texture %r is not in assets/" % (name, tex))
+        if "textureImageData" in d:
+            fail("%s: holds embedded texture data" % name)
+        dur = d.get("duration")
+        if isinstance(dur, (int, float)) and dur != -1 and dur <= 0:
+            fail("%s: duration must be -1 (forever) or positive" % name)
+
+
 def check_manifest(found, images_only):
     path = os.path.join(ASSETS, "MANIFEST")
     if not os.path.exists(path):
@@ -226,6 +265,7 @@ def main():
     names, sounds = check_manifest(found, images_only)
     check_database(os.path.join(ASSETS, "data", "Database_1.plist"))
     worst = check_letters(os.path.join(ASSETS, "data", "gamedata.plist"), found)
+    check_particles(found)
     print("check_assets: %d names in MANIFEST, %d present" % (len(names), len(names) - len(
         [n for n in names if n not in found])))
     if sounds:
