@@ -89,6 +89,8 @@ void MixerAudio::stopBackgroundMusic() {
     current_ = nullptr;
 }
 
+double MixerAudio::musicPosition() const { return open_ && current_ ? Mix_GetMusicPosition(current_) : -1; }
+
 bool MixerAudio::isBackgroundMusicPlaying() const { return open_ && Mix_PlayingMusic() && !Mix_PausedMusic(); }
 
 // --- effects -----------------------------------------------------------------

@@ -49,6 +49,8 @@ public:
     int channels() const { return channels_; }
     int channelOf(uint32_t id) const;
     size_t cachedChunks() const { return chunks_.size(); }
+    // Seconds into the background music (-1 when none is loaded).
+    double musicPosition() const;
 
 private:
     struct Voice {

@@ -135,11 +135,13 @@ TTF_Font* SdlRenderer::font(const std::string& path, int size, int outline) {
 SDL_Texture* SdlRenderer::renderText(const eng::Texture* tex) {
     const eng::TextStyle& st = tex->textStyle();
     int w = tex->width(), h = tex->height();
-    if (st.text.empty() || st.fontPath.empty() || w <= 0 || h <= 0) return nullptr;
-    // The size must round the same way as the engine's measurement.
+    if (st.text.empty() || st.fontPath.empty()) return nullptr;
+    // The size must round the same way as the engine's measurement. A font
+    // file that cannot be opened measures as nothing: opening it here
+    // names the file in the log.
     int size = int(st.fontSize + 0.5f);
     TTF_Font* fill = font(st.fontPath, size, 0);
-    if (!fill) return nullptr;
+    if (!fill || w <= 0 || h <= 0) return nullptr;
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return nullptr;
     SDL_FillRect(canvas, nullptr, 0);

@@ -1,0 +1,318 @@
+// What the desktop renderer puts on screen, read back pixel by pixel.
+#include <SDL_ttf.h>
+
+#include "engine/label.h"
+#include "engine/render_texture.h"
+#include "tests/sdl/fixture.h"
+
+using eng::Vec2;
+
+namespace {
+
+// A canvas's own pixels (SDL rows: y = 0 is the top).
+SDL_Surface* readCanvas(sdlrt::SdlRenderer& r, eng::RenderTexture* rt) {
+    SDL_Texture* t = r.sdlTexture(rt->texture());
+    if (!t) return nullptr;
+    int w = rt->texture()->width(), h = rt->texture()->height();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetRenderTarget(r.sdl(), t);
+    SDL_RenderReadPixels(r.sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+    SDL_SetRenderTarget(r.sdl(), nullptr);
+    r.applyDesignScale();
+    return s;
+}
+
+}  // namespace
+
+TEST_F(SdlWindowTest, RotatedScaledTintedSpriteLandsWhereTheEngineSaysInTheRightColours) {
+    // Four quadrants: white and blue on top, red and green below.
+    eng::Texture* tex = picture(64, 32, [](int x, int y) {
+        bool left = x < 32, top = y < 16;
+        if (top) return left ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 255, 255};
+        return left ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
+    });
+    eng::Sprite* s = eng::Sprite::createWithTexture(tex);
+    s->setPosition(568, 320);
+    s->setRotation(30);
+    s->setScale(2, 3);
+    s->setColor({255, 128, 255});
+    layer->addChild(s);
+    auto shot = draw();
+    ASSERT_NE(shot->s, nullptr);
+
+    struct Case {
+        Vec2 local;  // in the sprite's own space, y up
+        Rgba want;   // quadrant colour times the tint
+    } cases[] = {
+        {{16, 24}, {255, 128, 255}},  // top left: white
+        {{48, 24}, {0, 0, 255}},      // top right: blue
+        {{16, 8}, {255, 0, 0}},       // bottom left: red
+        {{48, 8}, {0, 128, 0}},       // bottom right: green
+        {{-6, 16}, {0, 0, 0}},        // just outside the rotated picture
+        {{70, 16}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Vec2 w = s->convertToWorldSpace(c.local);
+        EXPECT_TRUE(near(at(*shot, w), c.want)) << "local (" << c.local.x << "," << c.local.y << ")";
+    }
+    // The rotation really turned the picture: the unrotated top-right corner is empty.
+    EXPECT_TRUE(near(at(*shot, {568 + 60, 320 + 44}), {0, 0, 0}));
+}
+
+TEST_F(SdlWindowTest, OpacityCascadesFromParentToChild) {
+    eng::Texture* white = solid(40, 40, {255, 255, 255, 255});
+    struct Case {
+        uint8_t parent, child;
+        eng::Color3B tint;
+        Rgba want;
+    } cases[] = {
+        {255, 255, {255, 255, 255}, {255, 255, 255}},
+        {128, 255, {255, 255, 255}, {128, 128, 128}},
+        {128, 128, {255, 255, 255}, {64, 64, 64}},
+        {0, 255, {255, 255, 255}, {0, 0, 0}},
+        {128, 255, {255, 0, 0}, {128, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        layer->removeAllChildren();
+        eng::Node* parent = eng::Node::create();
+        parent->setOpacity(c.parent);
+        eng::Sprite* s = eng::Sprite::createWithTexture(white);
+        s->setPosition(300, 300);
+        s->setOpacity(c.child);
+        s->setColor(c.tint);
+        parent->addChild(s);
+        layer->addChild(parent);
+        auto shot = draw();
+        EXPECT_TRUE(near(at(*shot, {300, 300}), c.want, 3))
+            << "parent " << int(c.parent) << " child " << int(c.child);
+    }
+}
+
+TEST_F(SdlWindowTest, ErasingStampMakesCanvasPixelsTransparent) {
+    struct Case {
+        eng::BlendFunc blend;
+        int stampAlpha;
+        int wantAlpha;  // left in the canvas under the stamp
+    } cases[] = {
+        {{eng::kZero, eng::kZero}, 255, 0},
+        {{eng::kZero, eng::kZero}, 128, 0},  // the whole quad, whatever the brush's alpha
+        {{eng::kZero, eng::kOneMinusSrcAlpha}, 255, 0},
+        {{eng::kZero, eng::kOneMinusSrcAlpha}, 128, 127},
+    };
+    for (const Case& c : cases) {
+        layer->removeAllChildren();
+        eng::Sprite* bg = eng::Sprite::createWithTexture(solid(8, 8, {255, 255, 255, 255}));
+        bg->setPosition(568, 320);
+        bg->setScale(300);
+        layer->addChild(bg, 0);
+        eng::RenderTexture* rt = eng::RenderTexture::create(100, 100);
+        rt->setPosition(568, 320);
+        layer->addChild(rt, 1);
+        rt->clear(1, 0, 0, 1);
+        eng::Sprite* stamp = eng::Sprite::createWithTexture(solid(20, 20, {255, 255, 255, c.stampAlpha}));
+        stamp->setBlendFunc(c.blend);
+        // Near the canvas's top left corner (its own space has y up).
+        stamp->setPosition(rt->convertToWorldSpace({25, 75}));
+        rt->begin();
+        rt->drawNode(stamp);
+        rt->end();
+        auto shot = draw();
+
+        SDL_Surface* canvas = readCanvas(*renderer, rt);
+        ASSERT_NE(canvas, nullptr);
+        // y flipped: canvas (25, 75) is SDL row 25.
+        EXPECT_NEAR(pixelAt(canvas, 25, 25).a, c.wantAlpha, 3) << "blend " << c.blend.src << "/" << c.blend.dst;
+        EXPECT_EQ(pixelAt(canvas, 25, 75).a, 255) << "the stamp must not land mirrored";
+        EXPECT_TRUE(near(pixelAt(canvas, 80, 80), {255, 0, 0, 255}, 2, true));
+        SDL_FreeSurface(canvas);
+        if (c.wantAlpha == 0) {
+            // On screen the white background shows through the hole.
+            EXPECT_TRUE(near(at(*shot, rt->convertToWorldSpace({25, 75})), {255, 255, 255}));
+            EXPECT_TRUE(near(at(*shot, rt->convertToWorldSpace({75, 25})), {255, 0, 0}));
+        }
+    }
+}
+
+TEST_F(SdlWindowTest, CanvasDrawnWithNormalBlendingCompositesAtFullStrength) {
+    // Half-transparent white drawn into an empty canvas, shown over black:
+    // it must look like half-transparent white drawn directly (128), not darker.
+    eng::RenderTexture* rt = eng::RenderTexture::create(64, 64);
+    rt->setPosition(400, 300);
+    layer->addChild(rt);
+    rt->clear(0, 0, 0, 0);
+    eng::Sprite* s = eng::Sprite::createWithTexture(solid(64, 64, {255, 255, 255, 128}));
+    s->setPosition(rt->convertToWorldSpace({32, 32}));
+    rt->begin();
+    rt->drawNode(s);
+    rt->end();
+    auto shot = draw();
+    EXPECT_TRUE(near(at(*shot, {400, 300}), {128, 128, 128}, 4));
+}
+
+TEST_F(SdlWindowTest, SceneFadeDarkensTheFrame) {
+    eng::Sprite* bg = eng::Sprite::createWithTexture(solid(8, 8, {255, 255, 255, 255}));
+    bg->setPosition(568, 320);
+    bg->setScale(200);
+    layer->addChild(bg);
+    eng::Layer* next = eng::makeNode<eng::Layer>();
+    eng::Director::get().replaceScene(eng::Scene::createWithLayer(next), 1.f);
+    eng::Director::get().mainLoop(0.25f);  // a quarter in: half way to black
+    SDL_Surface* s = renderer->readPixels();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(near(pixelAt(s, 568, 320), {128, 128, 128}, 6));
+    SDL_FreeSurface(s);
+}
+
+TEST_F(SdlWindowTest, LabelTextureHasTheMeasuredSize) {
+    struct Case {
+        const char* text;
+        float size;
+        int outline;
+    } cases[] = {
+        {"Pebblewick", 40, 0}, {"12/20", 60, 1}, {"\xC3\x84pfel", 80, 2}, {"RIGHT", 100, 1}, {"7", 33.4f, 1},
+    };
+    for (const Case& c : cases) {
+        layer->removeAllChildren();
+        eng::Label* l = eng::Label::create(c.text, "ARLRDBD.ttf", c.size);
+        if (c.outline) l->enableOutline({0, 0, 0, 255}, c.outline);
+        l->enableShadow({0, 0, 0, 255}, {2, -2});
+        l->setPosition(568, 320);
+        layer->addChild(l);
+        eng::RenderContext ctx;
+        eng::Director::get().buildFrame(ctx);
+        ASSERT_EQ(ctx.cmds.size(), 2u) << "shadow and text";
+        const eng::Texture* t = ctx.cmds[1].texture;
+        ASSERT_NE(t, nullptr);
+        SDL_Texture* st = renderer->sdlTexture(t);
+        ASSERT_NE(st, nullptr) << c.text;
+        int w = 0, h = 0;
+        SDL_QueryTexture(st, nullptr, nullptr, &w, &h);
+        eng::Size measured = l->getContentSize();
+        EXPECT_EQ(w, int(measured.width)) << c.text;
+        EXPECT_EQ(h, int(measured.height)) << c.text;
+        EXPECT_GT(w, 0);
+    }
+}
+
+TEST_F(SdlWindowTest, LabelDrawsFillInItsColourInsideItsOutlineAndShadow) {
+    eng::Sprite* bg = eng::Sprite::createWithTexture(solid(8, 8, {255, 255, 255, 255}));
+    bg->setPosition(568, 320);
+    bg->setScale(200);
+    layer->addChild(bg, 0);
+    // A capital I: its stem covers the middle of the label.
+    eng::Label* l = eng::Label::create("I", "ARLRDBD.ttf", 140);
+    l->enableOutline({0, 0, 0, 255}, 2);
+    l->enableShadow({0, 0, 255, 255}, {12, -12});
+    l->setTextColor({255, 0, 0});
+    l->setPosition(568, 320);
+    layer->addChild(l, 1);
+    auto shot = draw();
+    EXPECT_TRUE(near(at(*shot, {568, 320}), {255, 0, 0}, 10)) << "the fill takes the text colour";
+    // Scan right along the middle row: red stem, then the black outline,
+    // then the blue shadow, then the white background.
+    std::vector<char> seen;
+    for (int x = 568; x < 640; ++x) {
+        Rgba c = at(*shot, {float(x), 320});
+        char k = c.r > 200 && c.g < 60 && c.b < 60   ? 'r'
+                 : c.r < 60 && c.g < 60 && c.b < 60  ? 'k'
+                 : c.r < 60 && c.g < 60 && c.b > 200 ? 'b'
+                 : c.r > 200 && c.g > 200 && c.b > 200 ? 'w'
+                                                       : '?';
+        if (k != '?' && (seen.empty() || seen.back() != k)) seen.push_back(k);
+    }
+    EXPECT_EQ(std::string(seen.begin(), seen.end()), "rkbkw") << "red fill, black outline, blue shadow with its own dark rim, white";
+}
+
+TEST_F(SdlWindowTest, TexturesAreMadeOnceAndRemadeOnlyWhenTheirContentChanges) {
+    eng::Texture* tex = solid(16, 16, {255, 255, 255, 255});
+    for (int i = 0; i < 3; ++i) {
+        eng::Sprite* s = eng::Sprite::createWithTexture(tex);
+        s->setPosition(100 + 50 * i, 100);
+        layer->addChild(s);
+    }
+    eng::Label* l = eng::Label::create("3/20", "ARLRDBD.ttf", 40);
+    l->setPosition(600, 300);
+    layer->addChild(l);
+    draw();
+    int uploads = renderer->stats().textureUploads;
+    EXPECT_EQ(uploads, 2) << "one picture shared by three sprites, one label";
+    draw();
+    l->setString("3/20");
+    draw();
+    EXPECT_EQ(renderer->stats().textureUploads, uploads) << "nothing changed";
+    l->setString("4/20");
+    draw();
+    EXPECT_EQ(renderer->stats().textureUploads, uploads + 1) << "new text";
+    l->setTextColor({255, 0, 0});
+    draw();
+    EXPECT_EQ(renderer->stats().textureUploads, uploads + 2) << "new colour";
+    size_t cached = renderer->cachedTextures();
+    l->removeFromParent();
+    draw();  // the label is freed at the end of the frame
+    EXPECT_EQ(renderer->cachedTextures(), cached - 1) << "a freed label's texture is released";
+}
+
+TEST_F(SdlWindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
+    eng::Texture* a = solid(8, 8, {255, 0, 0, 255});
+    eng::Texture* b = solid(8, 8, {0, 255, 0, 255});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<eng::Texture*, eng::BlendFunc>> sprites;
+        int calls;
+    };
+    std::vector<std::pair<eng::Texture*, eng::BlendFunc>> same(200, {a, eng::BlendFunc::normal()});
+    std::vector<std::pair<eng::Texture*, eng::BlendFunc>> grouped, alternating, blends;
+    for (int i = 0; i < 100; ++i) grouped.push_back({i < 50 ? a : b, eng::BlendFunc::normal()});
+    for (int i = 0; i < 10; ++i) alternating.push_back({i % 2 ? a : b, eng::BlendFunc::normal()});
+    for (int i = 0; i < 10; ++i) blends.push_back({a, i < 5 ? eng::BlendFunc::normal() : eng::BlendFunc::additive()});
+    Case cases[] = {{"same", same, 1}, {"grouped", grouped, 2}, {"alternating", alternating, 10}, {"blends", blends, 2}};
+    for (const Case& c : cases) {
+        layer->removeAllChildren();
+        int i = 0;
+        for (auto& [t, bl] : c.sprites) {
+            eng::Sprite* s = eng::Sprite::createWithTexture(t);
+            s->setBlendFunc(bl);
+            s->setPosition(float(20 + (i * 7) % 1100), float(20 + (i * 13) % 600));
+            s->setLocalZOrder(i++);
+            layer->addChild(s);
+        }
+        draw();
+        EXPECT_EQ(renderer->stats().geometryCalls, c.calls) << c.name;
+        EXPECT_EQ(renderer->stats().quads, int(c.sprites.size())) << c.name;
+    }
+}
+
+class FourThreeWindowTest : public SdlWindowTest {
+protected:
+    void SetUp() override { open(800, 600); }
+};
+
+TEST_F(FourThreeWindowTest, DesignAreaIsStretchedOverTheWholeWindow) {
+    struct Corner {
+        Vec2 at;  // bottom-left of a 100 x 100 design square
+        Rgba colour;
+        int wx, wy;  // a window pixel that must show it
+    } corners[] = {
+        {{0, 540}, {255, 0, 0}, 3, 3},         // top left
+        {{1036, 540}, {0, 255, 0}, 796, 3},    // top right
+        {{0, 0}, {0, 0, 255}, 3, 596},         // bottom left
+        {{1036, 0}, {255, 255, 0}, 796, 596},  // bottom right
+    };
+    for (const Corner& c : corners) {
+        eng::Sprite* s = eng::Sprite::createWithTexture(solid(100, 100, {c.colour.r, c.colour.g, c.colour.b, 255}));
+        s->setAnchorPoint({0, 0});
+        s->setPosition(c.at);
+        layer->addChild(s);
+    }
+    auto shot = draw();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
+    for (const Corner& c : corners) EXPECT_TRUE(near(pixelAt(shot->s, c.wx, c.wy), c.colour)) << c.wx << "," << c.wy;
+    // A design square is squeezed: 100 design points are 70 pixels across and 94 high.
+    EXPECT_TRUE(near(pixelAt(shot->s, 68, 3), {255, 0, 0}));
+    EXPECT_TRUE(near(pixelAt(shot->s, 73, 3), {0, 0, 0}));
+    EXPECT_TRUE(near(pixelAt(shot->s, 3, 92), {255, 0, 0}));
+    EXPECT_TRUE(near(pixelAt(shot->s, 3, 96), {0, 0, 0}));
+}

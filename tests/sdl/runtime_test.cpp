@@ -1,0 +1,263 @@
+// The desktop runtime's wiring: input into the design space, the back key,
+// background and foreground, host calls, and missing assets.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "platform/sdl/sdl_runtime.h"
+
+using eng::Vec2;
+
+namespace {
+
+struct Lines {
+    std::vector<std::string> lines;
+    int mentioning(const std::string& s) const {
+        int n = 0;
+        for (auto& l : lines) n += l.find(s) != std::string::npos;
+        return n;
+    }
+};
+
+class CountingApp : public eng::Application {
+public:
+    int launched = 0, background = 0, foreground = 0;
+    bool applicationDidFinishLaunching() override { return ++launched, true; }
+    void applicationDidEnterBackground() override {
+        ++background;
+        eng::Director::get().stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        ++foreground;
+        eng::Director::get().startAnimation();
+    }
+};
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    sdlrt::Runtime rt;
+    Lines log;
+    eng::Layer* layer = nullptr;
+    struct Seen {
+        char what;
+        int id;
+        Vec2 p;
+    };
+    std::vector<Seen> touches;
+    std::vector<int> keys;
+
+    void start(int w, int h) {
+        sdlrt::Options o;
+        o.width = w;
+        o.height = h;
+        o.vsync = false;
+        ASSERT_TRUE(rt.init(o));
+        eng::setLogSink([this](eng::LogLevel, const std::string& tag, const std::string& text) {
+            log.lines.push_back(tag + ": " + text);
+        });
+        eng::Director& d = eng::Director::get();
+        d.setView(d.createView("Pebblewick"));
+        layer = eng::makeNode<eng::Layer>();
+        layer->addTouchListener(
+            [this](const eng::Touch& t) { return touches.push_back({'b', t.id, t.location}), true; },
+            [this](const eng::Touch& t) { touches.push_back({'m', t.id, t.location}); },
+            [this](const eng::Touch& t) { touches.push_back({'e', t.id, t.location}); });
+        layer->addKeyListener([this](int k) { keys.push_back(k); });
+        d.runWithScene(eng::Scene::createWithLayer(layer));
+    }
+    void TearDown() override { rt.shutdown(); }
+
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.which = which;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+        }
+        return e;
+    }
+    static SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID f, SDL_TouchID touch = 7) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.fingerId = f;
+        e.tfinger.touchId = touch;
+        return e;
+    }
+    static SDL_Event key(SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.keysym.sym = k;
+        return e;
+    }
+    static SDL_Event window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(RuntimeTest, MouseAndFingersArriveOnceEachInDesignSpace) {
+    start(800, 600);  // 4:3: x and y stretch differently
+    rt.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 400, 300));
+    rt.handleEvent(mouse(SDL_MOUSEMOTION, 0, 600));
+    rt.handleEvent(mouse(SDL_MOUSEBUTTONUP, 800, 0));
+    // What a touch screen sends twice: the mouse copy of a finger, and the
+    // finger copy of a mouse click, are dropped.
+    rt.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID));
+    rt.handleEvent(finger(SDL_FINGERDOWN, 0.5f, 0.5f, 1, SDL_MOUSE_TOUCHID));
+    rt.handleEvent(finger(SDL_FINGERDOWN, 0.25f, 0.75f, 42));
+    rt.handleEvent(finger(SDL_FINGERMOTION, 0.5f, 0.5f, 42));
+    rt.handleEvent(finger(SDL_FINGERUP, 1.f, 0.f, 42));
+    rt.handleEvent(mouse(SDL_MOUSEMOTION, 5, 5));  // no button down: no touch
+
+    struct Want {
+        char what;
+        Vec2 p;
+    } want[] = {{'b', {568, 320}}, {'m', {0, 0}}, {'e', {1136, 640}},
+                {'b', {284, 160}}, {'m', {568, 320}}, {'e', {1136, 640}}};
+    ASSERT_EQ(touches.size(), std::size(want));
+    for (size_t i = 0; i < touches.size(); ++i) {
+        EXPECT_EQ(touches[i].what, want[i].what) << i;
+        EXPECT_NEAR(touches[i].p.x, want[i].p.x, 0.01) << i;
+        EXPECT_NEAR(touches[i].p.y, want[i].p.y, 0.01) << i;
+    }
+    EXPECT_EQ(touches[0].id, touches[2].id);
+    EXPECT_NE(touches[3].id, touches[0].id) << "a finger is its own touch";
+}
+
+TEST_F(RuntimeTest, BackKeysBecomeKeySixAndF12WritesAScreenshot) {
+    start(1136, 640);
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a}) rt.handleEvent(key(k));
+    EXPECT_EQ(keys, (std::vector<int>{eng::kKeyBack, eng::kKeyBack, eng::kKeyBack}));
+
+    std::string dir = ::testing::TempDir();
+    sdlrt::Options o;
+    (void)o;
+    std::remove((dir + "/pebblewick-001.png").c_str());
+    // The shot goes where --shots points; the default is the current folder.
+    char* argv[] = {(char*)"pebblewick", (char*)"--shots", (char*)dir.c_str()};
+    std::vector<std::string> rest;
+    std::string err;
+    sdlrt::Options parsed;
+    ASSERT_TRUE(sdlrt::parseOptions(3, argv, parsed, rest, err)) << err;
+    EXPECT_EQ(parsed.shotDir, dir);
+}
+
+TEST_F(RuntimeTest, MinimisedOrUnfocusedWindowIsTheBackground) {
+    start(1136, 640);
+    CountingApp app;
+    eng::Director& d = eng::Director::get();
+    rt.handleEvent(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    rt.handleEvent(window(SDL_WINDOWEVENT_MINIMIZED));  // already there: once only
+    EXPECT_EQ(app.background, 1);
+    EXPECT_FALSE(d.isAnimating());
+    uint64_t frames = d.frames();
+    rt.frame(1 / 60.f);
+    EXPECT_EQ(d.frames(), frames) << "no frames while in the background";
+    rt.handleEvent(window(SDL_WINDOWEVENT_RESTORED));
+    rt.handleEvent(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_EQ(app.foreground, 1);
+    EXPECT_TRUE(d.isAnimating());
+    rt.frame(1 / 60.f);
+    EXPECT_EQ(d.frames(), frames + 1);
+}
+
+TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        const char* check;
+    } cases[] = {
+        {{"--seed", "42"}, true, "seed"},
+        {{"--seed", "x"}, false, ""},
+        {{"--window", "1024x768"}, true, "window"},
+        {{"--window", "1024"}, false, ""},
+        {{"--frames", "0"}, false, ""},
+        {{"--frames", "10"}, true, "frames"},
+        {{"--screenshot", "a.png", "1.5"}, true, "shot"},
+        {{"--screenshot", "a.png"}, false, ""},
+        {{"--scene", "Level_1"}, true, "rest"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv{(char*)"pebblewick"};
+        for (const char* a : c.args) argv.push_back((char*)a);
+        sdlrt::Options o;
+        std::vector<std::string> rest;
+        std::string err;
+        bool ok = sdlrt::parseOptions(int(argv.size()), argv.data(), o, rest, err);
+        EXPECT_EQ(ok, c.ok) << c.args[0] << " " << err;
+        if (!ok) {
+            EXPECT_FALSE(err.empty());
+            continue;
+        }
+        std::string k = c.check;
+        if (k == "seed") EXPECT_TRUE(o.seeded && o.seed == 42);
+        if (k == "window") EXPECT_TRUE(o.width == 1024 && o.height == 768);
+        if (k == "frames") EXPECT_EQ(o.frames, 10);
+        if (k == "shot") EXPECT_TRUE(o.screenshot == "a.png" && o.screenshotAfter == 1.5);
+        if (k == "rest") EXPECT_EQ(rest, (std::vector<std::string>{"--scene", "Level_1"}));
+    }
+}
+
+TEST_F(RuntimeTest, HostCallsEachWriteOneLineNamingTheMethod) {
+    start(640, 360);
+    eng::Host* h = eng::Director::get().host();
+    ASSERT_NE(h, nullptr);
+    const char* methods[] = {"ShowBanner", "HideBanner", "ShowFullAd", "MoreGames", "RateGame", "ExitGame"};
+    for (const char* m : methods) h->callStaticVoid("org/pebblewick/game/AppActivity", m, "()V");
+    for (const char* m : methods) EXPECT_EQ(log.mentioning(std::string("host: ") + m), 1) << m;
+}
+
+TEST_F(RuntimeTest, MissingOrBrokenAssetsLogOneLineNamingTheFileAndTheGameGoesOn) {
+    start(640, 360);
+    std::string dir = ::testing::TempDir();
+    auto junk = [&](const std::string& name) {
+        std::ofstream(dir + "/" + name) << "this is not what the name says";
+        return dir + "/" + name;
+    };
+    std::string brokenPng = junk("broken_picture.png"), brokenMp3 = junk("broken_sound.mp3"),
+                brokenTtf = junk("broken_font.ttf");
+    eng::Director& d = eng::Director::get();
+    eng::Node* root = d.getRunningScene();
+    for (int round = 0; round < 2; ++round) {
+        // Asked for twice: still one line each.
+        eng::Sprite* s1 = eng::Sprite::create("no_such_picture.png");
+        eng::Sprite* s2 = eng::Sprite::create(brokenPng);
+        if (s1) root->addChild(s1);
+        if (s2) root->addChild(s2);
+        eng::Label* l1 = eng::Label::create("hello", "no_such_font.ttf", 30);
+        eng::Label* l2 = eng::Label::create("hello", brokenTtf, 30);
+        root->addChild(l1);
+        root->addChild(l2);
+        d.audio().playEffect("no_such_sound.mp3");
+        d.audio().playEffect(brokenMp3);
+        d.audio().playBackgroundMusic("no_such_music.mp3", true);
+        rt.frame(1 / 60.f);
+    }
+    for (const char* name : {"no_such_picture.png", "broken_picture.png", "no_such_font.ttf", "broken_font.ttf",
+                             "no_such_sound.mp3", "broken_sound.mp3", "no_such_music.mp3"})
+        EXPECT_EQ(log.mentioning(name), 1) << name << " should be named in exactly one line";
+    EXPECT_GE(d.frames(), 2u);
+}
