@@ -101,7 +101,8 @@ def system(texture, max_particles, duration, life, life_var, start_size, end_siz
     return d
 
 
-RAINBOW_VAR = (0.5, 0.5, 0.5, 0)  # around mid grey: any bright colour
+RAINBOW = (0.65, 0.65, 0.65, 1)
+RAINBOW_VAR = (0.35, 0.35, 0.35, 0)  # each channel 0.3 .. 1: light, bright colours
 
 SYSTEMS = {
     # Home and menu: a few soft sparkles drifting down from the top edge, forever.
@@ -113,7 +114,7 @@ SYSTEMS = {
                               start_var=(0, 0.15, 0.2, 0), angle=90, angle_var=180, speed=320, speed_var=90,
                               gravity=(0, -420), pos_var=(12, 12), start_size_var=12, rot_end=360, rot_end_var=180),
     # Full-screen celebration: confetti thrown up across the width of the screen.
-    "Comp_Clean.plist": system("particle_confetti.png", 400, 0.5, 2.4, 0.5, 26, 22, (0.5, 0.5, 0.5, 1), (0.5, 0.5, 0.5, 0.2),
+    "Comp_Clean.plist": system("particle_confetti.png", 400, 0.5, 2.4, 0.5, 26, 22, RAINBOW, (0.65, 0.65, 0.65, 0.2),
                                start_var=RAINBOW_VAR, end_var=RAINBOW_VAR, angle=90, angle_var=25, speed=620,
                                speed_var=160, gravity=(0, -700), pos_var=(512, 40), start_size_var=8,
                                rot_start_var=180, rot_end=540, rot_end_var=360, blend=NORMAL),
@@ -122,14 +123,15 @@ SYSTEMS = {
                                      start_var=(0, 0.3, 0.4, 0), angle=90, angle_var=55, speed=300, speed_var=90,
                                      gravity=(0, -250), pos_var=(90, 10), start_size_var=12),
     # A finished letter: coloured stars falling from the top edge for two seconds.
-    "Complete_Particle.plist": system("particle_star.png", 200, 2.0, 3.2, 0.6, 40, 26, (0.5, 0.5, 0.5, 1), (0.5, 0.5, 0.5, 0.1),
+    "Complete_Particle.plist": system("particle_star.png", 200, 2.0, 3.2, 0.6, 40, 26, RAINBOW, (0.65, 0.65, 0.65, 0.1),
                                       start_var=RAINBOW_VAR, end_var=RAINBOW_VAR, angle=270, angle_var=12, speed=220,
                                       speed_var=80, gravity=(0, -120), pos_var=(568, 0), start_size_var=14,
                                       rot_end=360, rot_end_var=360, blend=NORMAL),
-    # A finished name: a swirl of stars spinning out from the middle of the screen.
-    "LC_Part.plist": system("particle_star.png", 300, 1.2, 1.8, 0.4, 40, 16, (0.5, 0.5, 0.5, 1), (0.5, 0.5, 0.5, 0),
-                            start_var=RAINBOW_VAR, end_var=RAINBOW_VAR, emitter=1, max_radius=460,
-                            max_radius_var=60, min_radius=20, rotate_per_second=140, rotate_per_second_var=40,
+    # A finished name: a swirl of stars spinning out from the middle of the screen
+    # (a radial emitter goes from maxRadius at birth to minRadius at death).
+    "LC_Part.plist": system("particle_star.png", 300, 1.2, 1.8, 0.4, 40, 16, RAINBOW, (0.65, 0.65, 0.65, 0),
+                            start_var=RAINBOW_VAR, end_var=RAINBOW_VAR, emitter=1, max_radius=30,
+                            max_radius_var=10, min_radius=480, rotate_per_second=140, rotate_per_second_var=40,
                             angle=90, angle_var=180, start_size_var=12, rot_end=360, rot_end_var=180),
     # A letter tile landing in its box: a small ring of sparkles.
     "Touch_Part.plist": system("particle_spark.png", 90, 0.2, 0.7, 0.2, 34, 6, (1, 1, 0.7, 1), (0.6, 1, 0.6, 0),
@@ -140,7 +142,7 @@ SYSTEMS = {
                                     start_var=(0, 0.2, 0.4, 0), angle=90, angle_var=180, speed=280, speed_var=60,
                                     gravity=(0, -150), pos_var=(20, 20), start_size_var=10, rot_end=270, rot_end_var=90),
     # The tracer's trail while the child draws: small twinkling stars, forever while running.
-    "color_star_particle1.plist": system("particle_star.png", 40, -1, 0.7, 0.2, 22, 6, (0.5, 0.5, 0.5, 1), (0.5, 0.5, 0.5, 0),
+    "color_star_particle1.plist": system("particle_star.png", 40, -1, 0.7, 0.2, 22, 6, RAINBOW, (0.65, 0.65, 0.65, 0),
                                          start_var=RAINBOW_VAR, end_var=RAINBOW_VAR, angle=90, angle_var=180,
                                          speed=60, speed_var=25, gravity=(0, -60), pos_var=(14, 14),
                                          start_size_var=8, rot_end=180, rot_end_var=180),
