@@ -63,7 +63,14 @@ bool imageStartsWith(eng::Node* n, const std::string& prefix) {
 
 namespace {
 void perform(headless::Runtime& rt, const Move& m) {
-    if (m.steps == 0) {
+    if (!m.path.empty()) {
+        rt.touchDown(m.path.front());
+        for (size_t i = 1; i < m.path.size(); ++i) {
+            rt.frames(1);
+            rt.touchMove(m.path[i]);
+        }
+        rt.touchUp(m.path.back());
+    } else if (m.steps == 0) {
         rt.tap(m.from);
     } else {
         rt.drag(m.from, m.to, m.steps);
@@ -81,7 +88,7 @@ Result play(headless::Runtime& rt, const Player& p, double mistakes, uint64_t se
     bool mistakeMade = false;  // one wrong try at most before each right move
     while (rt.now() - start < timeLimit) {
         eng::Node* scene = rt.scene();
-        if (popupShown(scene)) {
+        if (p.done ? p.done(scene) : popupShown(scene)) {
             r.completed = true;
             break;
         }

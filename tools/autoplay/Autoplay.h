@@ -20,12 +20,20 @@ class Layer;
 namespace autoplay {
 
 // One gesture: a drag (from, to, in steps of one frame), or a tap when
-// from == to and steps == 0.
+// from == to and steps == 0, or, when `path` is not empty, a finger put down
+// on its first point that moves through each following one (one frame
+// apart) and lifts at the last.
 struct Move {
     eng::Vec2 from, to;
     int steps = 12;
+    std::vector<eng::Vec2> path{};
     static Move tap(eng::Vec2 p) { return {p, p, 0}; }
     static Move drag(eng::Vec2 a, eng::Vec2 b, int steps = 12) { return {a, b, steps}; }
+    static Move trace(std::vector<eng::Vec2> points) {
+        Move m;
+        m.path = std::move(points);
+        return m;
+    }
 };
 
 // What a player of one activity knows: how to read the screen.
@@ -34,6 +42,8 @@ struct Player {
     std::function<std::optional<Move>(eng::Node* scene)> right;
     // A wrong move now (nothing when no wrong move is possible).
     std::function<std::optional<Move>(eng::Node* scene, std::mt19937& rng)> wrong;
+    // Whether the activity is complete (unset: the completion popup is in).
+    std::function<bool(eng::Node* scene)> done{};
 };
 
 void registerPlayer(const std::string& scene, Player p);
