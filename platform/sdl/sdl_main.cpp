@@ -26,6 +26,11 @@ int main(int argc, char** argv) {
         if (rest[i] == "--help" || rest[i] == "-h") {
             std::fputs(sdlrt::usage().c_str(), stdout);
             return 0;
+        } else if (rest[i] == "--list-scenes") {
+#ifdef PEBBLEWICK_HAVE_GAME
+            for (const std::string& n : game::sceneNames()) std::printf("%s\n", n.c_str());
+#endif
+            return 0;
         } else if (rest[i] == "--scene" && i + 1 < rest.size()) {
             sceneName = rest[++i];
         } else if (rest[i] == "--set" && i + 1 < rest.size()) {

@@ -1,0 +1,57 @@
+"""Checks the end-to-end screenshots: the menu differs from the home scene,
+its background is the menu's picture, and the X server shows the same frame
+the program wrote.
+
+usage: compare_shots.py HOME.png MENU.png MENU_BACKGROUND.png HOME_BACKGROUND.png ROOT_CROP.png
+(the backgrounds stretched to the window size)
+"""
+import subprocess
+import sys
+
+
+def load(path):
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True)
+    w, h = (int(v) for v in size.stdout.split())
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    return w, h, raw
+
+
+def close_fraction(a, b, tol):
+    if a[0] != b[0] or a[1] != b[1]:
+        sys.exit(f"FAIL: sizes differ: {a[0]}x{a[1]} and {b[0]}x{b[1]}")
+    pa, pb = a[2], b[2]
+    n = a[0] * a[1]
+    close = 0
+    # Every 7th pixel is plenty and keeps this quick.
+    for i in range(0, n, 7):
+        j = 3 * i
+        if abs(pa[j] - pb[j]) <= tol and abs(pa[j + 1] - pb[j + 1]) <= tol and abs(pa[j + 2] - pb[j + 2]) <= tol:
+            close += 1
+    return close / len(range(0, n, 7))
+
+
+home, menu, menu_bg, home_bg, root = (load(p) for p in sys.argv[1:6])
+same_home_menu = close_fraction(home, menu, 32)
+menu_on_menu_bg = close_fraction(menu, menu_bg, 16)
+menu_on_home_bg = close_fraction(menu, home_bg, 16)
+home_on_menu_bg = close_fraction(home, menu_bg, 16)
+home_on_home_bg = close_fraction(home, home_bg, 16)
+root_same = close_fraction(menu, root, 24)
+print(f"home and menu alike: {same_home_menu:.1%}")
+print(f"menu shot: {menu_on_menu_bg:.1%} like the menu's background, {menu_on_home_bg:.1%} like the home's")
+print(f"home shot: {home_on_menu_bg:.1%} like the menu's background, {home_on_home_bg:.1%} like the home's")
+print(f"X server shows the program's frame: {root_same:.1%}")
+failed = False
+if same_home_menu > 0.6:
+    print("FAIL: the picture after the tap is still the home scene")
+    failed = True
+if home_on_home_bg < home_on_menu_bg + 0.15:
+    print("FAIL: the first picture is not the home scene")
+    failed = True
+if menu_on_menu_bg < menu_on_home_bg + 0.15:
+    print("FAIL: the menu's background picture is not showing after the tap")
+    failed = True
+if root_same < 0.9:
+    print("FAIL: the X server's picture differs from the program's own screenshot")
+    failed = True
+sys.exit(1 if failed else 0)
