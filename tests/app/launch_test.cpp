@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/AppDelegate.h"
+#include "app/Layout.h"
 #include "app/GameState.h"
 #include "engine/assets.h"
 #include "play.h"
@@ -228,4 +229,39 @@ TEST_F(PlayTest, LaunchingWithoutLetterDataStillShowsTheHomeScene) {
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].file, "gamedata.plist");
     rt.clearRecords();
+}
+
+TEST_F(PlayTest, AnyScreenShapeSeesTheWholeDesignSize) {
+    // A 4:3 tablet: the design is stretched over it, not letterboxed.
+    struct Tablet : eng::View {
+        Tablet() : eng::View("tablet") {}
+        eng::Size frameSize() const override { return {2048, 1536}; }
+    };
+    eng::Director::get().setView(std::make_unique<Tablet>());
+    launch();
+    EXPECT_EQ(eng::Director::get().getVisibleSize(), (eng::Size{1136, 640}));
+    eng::Node* bg = byImage("Main_BG.png");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_FLOAT_EQ(bg->getScaleX(), 1.109375f);
+    EXPECT_FLOAT_EQ(bg->getScaleY(), 640.f / 768.f);
+}
+
+TEST(LayoutTest, ScaleFactorsFollowTheVisibleSize) {
+    struct Case {
+        eng::Size visible;
+        float sx, sy, bsx;
+    };
+    const Case cases[] = {
+        {{1136, 640}, 1.109375f, 640.f / 768.f, 0.8875f},
+        {{1024, 768}, 1.f, 1.f, 1.f},  // the reference frame itself: no shrinking of buttons either
+        {{2048, 1536}, 2.f, 2.f, 1.6f},
+        {{1024, 600}, 1.f, 600.f / 768.f, 0.8f},
+    };
+    for (const Case& c : cases) {
+        Layout l = Layout::fromVisibleSize(c.visible);
+        EXPECT_FLOAT_EQ(l.sx, c.sx) << c.visible.width << "x" << c.visible.height;
+        EXPECT_FLOAT_EQ(l.sy, c.sy) << c.visible.width << "x" << c.visible.height;
+        EXPECT_FLOAT_EQ(l.bsx, c.bsx) << c.visible.width << "x" << c.visible.height;
+        EXPECT_EQ(l.at(512, 384), (eng::Vec2{512 * c.sx, 384 * c.sy}));
+    }
 }
