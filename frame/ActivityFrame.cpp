@@ -132,22 +132,31 @@ void ActivityFrame::Sound_Btn_Enable(float) {
 void ActivityFrame::Method_Step_1() {
     pauseListeners();
     sound("Sparkle_S_3.mp3");
-    lastParticles = addParticles("Posi_Part.plist", praiseSpot(), {1, 1}, 100);
+    if (spec.praiseSteps == 2)
+        lastParticles = addParticles("Comp_Clean.plist", at(512, 384), {sx, sy}, 100);
+    else
+        lastParticles = addParticles("Posi_Part.plist", praiseSpot(), {1, 1}, 100);
     scheduleOnce([this](float dt) { Method_Step_2(dt); }, 1.f, "Method_Step_2");
 }
 
 void ActivityFrame::Method_Step_2(float) {
+    if (spec.praiseSteps == 2) {
+        closeQuestion();
+        return;
+    }
     if (std::string v = questionVoice(); !v.empty()) sound(v);
     lastParticles = addParticles("Comp_Clean.plist", at(512, 384), {sx, sy}, 100);
     scheduleOnce([this](float dt) { Method_Step_3(dt); }, 2.f, "Method_Step_3");
 }
 
-void ActivityFrame::Method_Step_3(float) {
+void ActivityFrame::Method_Step_3(float) { closeQuestion(); }
+
+void ActivityFrame::closeQuestion(bool praiseVoice) {
     if (counter == spec.total) {
         complete();
         return;
     }
-    Vocal_Sound();
+    if (praiseVoice) Vocal_Sound();
     shrinkQuestion();
     ++counter;
     showCounter();
@@ -181,6 +190,11 @@ void ActivityFrame::COMPLETE_NEXT(float) {
     frame->runAction(act::easeBackInOut(act::moveTo(1.f, at(512, 360))));
     homeButton->setTouchEnabled(true);
     replayButton->setTouchEnabled(true);
+}
+
+void ActivityFrame::ROT_ACT(eng::Node* sprite) {
+    voice("Wrong_Sound.mp3");
+    sprite->runAction(act::sequence(act::rotateTo(0.1f, -20.f), act::rotateTo(0.1f, 20.f), act::rotateTo(0.1f, 0.f)));
 }
 
 // --- buttons and the back key --------------------------------------------------
@@ -238,6 +252,13 @@ unsigned ActivityFrame::sound(const std::string& file) {
     return director().audio().playEffect(file);
 }
 
+unsigned ActivityFrame::voice(const std::string& file) {
+    if (MUSIC != 1) return 0;
+    director().audio().stopEffect(VocalSound);
+    VocalSound = director().audio().playEffect(file);
+    return VocalSound;
+}
+
 eng::Sprite* ActivityFrame::addSprite(const std::string& file, Vec2 ref, int z, Vec2 scale, int tag) {
     auto* s = eng::Sprite::create(file);
     s->setPosition(at(ref));
@@ -247,10 +268,15 @@ eng::Sprite* ActivityFrame::addSprite(const std::string& file, Vec2 ref, int z, 
     return s;
 }
 
-eng::Label* ActivityFrame::addLabel(const std::string& text, float size, Vec2 ref, int z) {
+eng::Label* ActivityFrame::styledLabel(const std::string& text, float size) {
     auto* l = eng::Label::create(text, kFont, size);
     l->enableShadow({0, 0, 0, 255}, {2, -2});
     l->enableOutline({0, 0, 0, 255}, 1);
+    return l;
+}
+
+eng::Label* ActivityFrame::addLabel(const std::string& text, float size, Vec2 ref, int z) {
+    auto* l = styledLabel(text, size);
     l->setPosition(at(ref));
     l->setScale(sx, sy);
     addChild(l, z);

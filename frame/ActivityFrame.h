@@ -31,6 +31,10 @@ struct FrameSpec {
     eng::Vec2 backButtonAt{80, 590};
     bool counter = true;                // the "%d/N" progress counter at the top right
     bool homeGoesToMenu = false;        // home on the popup leads to the category menu
+    // 3: sparkle at the praise spot, the question voice 1 s later, then the
+    // next question. 2: sparkles over the whole screen at once, the next
+    // question 1 s later (the scenes where the child joins pairs by lines).
+    int praiseSteps = 3;
 };
 
 class ActivityFrame : public eng::Layer {
@@ -54,10 +58,18 @@ public:
     virtual void Method_Step_1();
     virtual void Method_Step_2(float dt);
     virtual void Method_Step_3(float dt);
+    // The last praise step: completes after the last question, or praises
+    // (unless the voice came earlier), shrinks the question away, counts on
+    // and builds the next question 1 s later.
+    void closeQuestion(bool praiseVoice = true);
     // The last question answered: "Welldone.mp3", the shower, the popup.
     void complete();
     void Last_Effect(float dt);
     void COMPLETE_NEXT(float dt);
+
+    // A wrong answer on `sprite`: the buzzer (as a voice) and a shake, to
+    // -20 degrees, to +20 and back, 0.1 s each.
+    virtual void ROT_ACT(eng::Node* sprite);
 
 protected:
     ActivityFrame() = default;
@@ -92,10 +104,15 @@ protected:
     eng::Vec2 at(eng::Vec2 ref) const { return layout.at(ref.x, ref.y); }
     // Plays an effect when sound is on; returns its id (0 when silent).
     unsigned sound(const std::string& file);
+    // A voice: when sound is on, stops the voice still in VocalSound, plays
+    // `file` and keeps its id in VocalSound, so the next voice can stop it.
+    unsigned voice(const std::string& file);
     // A sprite placed in the reference frame.
     eng::Sprite* addSprite(const std::string& file, eng::Vec2 ref, int z, eng::Vec2 scale, int tag = eng::kNoTag);
     // A text label in the game's font with its black shadow and outline.
     eng::Label* addLabel(const std::string& text, float size, eng::Vec2 ref, int z);
+    // The same label, not placed anywhere yet (for a label on a card or box).
+    eng::Label* styledLabel(const std::string& text, float size);
     eng::ParticleSystem* addParticles(const std::string& file, eng::Vec2 pos, eng::Vec2 scale, int z);
     // Press bounce of a button: to 0.8 of `scale` in 0.2 s and back.
     void bounce(eng::Node* n, eng::Vec2 scale);

@@ -3,6 +3,8 @@
 // overlap, so how close a child must come is the size of "dott_sprite.png".
 #pragma once
 
+#include <string>
+
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "app/Layout.h"
@@ -12,9 +14,11 @@ namespace hitdots {
 // Far off screen, where dots and pieces out of play are parked.
 inline eng::Vec2 farSpot(const Layout& l) { return l.at(5e7f, 5e7f); }
 
-// A dot at `pos` (scene space), scaled (sx, sy), at z-order -1.
-inline eng::Sprite* make(eng::Node* parent, const Layout& l, eng::Vec2 pos) {
-    auto* d = eng::Sprite::create("dott_sprite.png");
+// A dot at `pos` (scene space), scaled (sx, sy), at z-order -1. A hit area
+// the size of a card is made the same way from the card's plain picture.
+inline eng::Sprite* make(eng::Node* parent, const Layout& l, eng::Vec2 pos,
+                         const std::string& picture = "dott_sprite.png") {
+    auto* d = eng::Sprite::create(picture);
     d->setScale(l.sx, l.sy);
     d->setPosition(pos);
     parent->addChild(d, -1);
