@@ -5,11 +5,9 @@
 
 namespace {
 
+// The platform's host does the calling: JNI on Android; on a desktop it
+// writes one log line naming the call, and the headless runtime records it.
 void callHost(const char* method) {
-#ifndef __ANDROID__
-    // On a desktop there is no host activity; say what it would have been asked.
-    eng::logDebug("AdCall_Jni", std::string(game::kHostActivityClass) + "." + method + "()V");
-#endif
     if (eng::Host* host = eng::Director::get().host()) host->callStaticVoid(game::kHostActivityClass, method, "()V");
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/director.h"
 #include "engine/log.h"
 
 #ifndef PEBBLEWICK_ASSET_DIR
@@ -54,6 +55,7 @@ std::string defaultRoot() {
 
 bool setRoot(const std::string& root) {
     st().root = root;
+    eng::Director::get().textures().forgetFailures();
     scan();
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {

@@ -95,6 +95,9 @@ public:
     // is logged (once per name) and recorded as a missing asset.
     Texture* image(const std::string& file);
     void clear();
+    // Asks again for pictures that failed before (a new runtime, a new
+    // asset folder), so each run reports its own missing names.
+    void forgetFailures() { failed_.clear(); }
     // When false (the headless runtime), pixels are dropped after decoding:
     // only the real size is kept.
     void setKeepPixels(bool keep) { keepPixels_ = keep; }

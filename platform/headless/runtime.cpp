@@ -191,6 +191,7 @@ Runtime::Runtime(uint64_t seed) : audio_(*this), host_(*this) {
     Director& d = Director::get();
     d.reset();
     d.textures().setKeepPixels(false);
+    d.textures().forgetFailures();
     d.setAudio(&audio_);
     d.setHost(&host_);
     d.setRenderer(nullptr);
