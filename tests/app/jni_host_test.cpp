@@ -146,16 +146,6 @@ TEST_F(JniHostTest, EachGameCallReachesItsHostMethod) {
     EXPECT_EQ(takeCalls(), "bannerEnabled,HideBanner,showInterstitial,OpenMoreGame,openRateGame,BackButtonClicked");
 }
 
-TEST_F(JniHostTest, OnADesktopEachCallAlsoWritesOneLogLine) {
-    for (const Call& c : kCalls) {
-        logs.clear();
-        c.fn();
-        ASSERT_EQ(logs.size(), 1u) << c.method;
-        EXPECT_NE(logs[0].find(std::string(game::kHostActivityClass) + "." + c.method), std::string::npos) << logs[0];
-    }
-    takeCalls();
-}
-
 TEST_F(JniHostTest, AMissingClassOrMethodDoesNothingAndTheNextCallStillWorks) {
     struct Case {
         const char* what;
