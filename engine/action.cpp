@@ -195,6 +195,8 @@ public:
     void update(float t) override {
         if (t >= 1.f && !fired_) {
             fired_ = true;
+            // A scene fading out only moves: what it would do is over.
+            if (Director::get().isLeaving(target_)) return;
             auto fn = fn_;
             fn(target_);
         }

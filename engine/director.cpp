@@ -41,8 +41,9 @@ void Director::replaceScene(Scene* s, float fade) {
     // A scene replaced while it was still fading in goes at once.
     finishOldScene();
     if (running_) {
-        // Its callbacks and listeners end now; its picture stays for the fade-out.
-        running_->cleanup();
+        // Its callbacks and listeners end now; it keeps moving (a pressed
+        // button finishes its bounce) while it fades out.
+        running_->quiesce();
         leaving_ = running_;
     }
     running_ = s;
@@ -51,6 +52,7 @@ void Director::replaceScene(Scene* s, float fade) {
     transitionLeft_ = transitionTotal_;
     if (transitionTotal_ <= 0 && leaving_) {
         // The caller may still be inside the old scene: free it after the frame.
+        leaving_->cleanup();
         graveyard_.push_back(leaving_);
         leaving_ = nullptr;
     }
@@ -61,7 +63,18 @@ void Director::finishOldScene() {
     if (!leaving_) return;
     Scene* old = leaving_;
     leaving_ = nullptr;
+    old->cleanup();
     delete old;
+}
+
+bool Director::isLeaving(const Node* n) const {
+    if (!leaving_ && graveyard_.empty()) return false;
+    const Node* root = n;
+    while (root && root->getParent()) root = root->getParent();
+    if (root == leaving_) return true;
+    for (Scene* s : graveyard_)
+        if (root == s) return true;
+    return false;
 }
 
 float Director::fadeAlpha() const {

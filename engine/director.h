@@ -81,6 +81,8 @@ public:
     void replaceScene(Scene* s, float fade = 0.f);
     Scene* getRunningScene() const { return running_; }
     bool isInTransition() const { return transitionLeft_ > 0; }
+    // True for a node of a scene that has been replaced and is fading out.
+    bool isLeaving(const Node* n) const;
     void setSceneChangeHook(std::function<void(const SceneChange&)> h) { sceneHook_ = std::move(h); }
 
     // --- the frame ---

@@ -77,6 +77,13 @@ void Node::cleanup() {
     for (Node* c : children_) c->cleanup();
 }
 
+void Node::quiesce() {
+    auto& d = Director::get();
+    d.scheduler().unscheduleAllExceptUpdateFor(this);
+    d.events().removeListenersFor(this);
+    for (Node* c : children_) c->quiesce();
+}
+
 Node* Node::getChildByTag(int tag) const {
     for (Node* c : children_)
         if (c->tag_ == tag) return c;

@@ -135,6 +135,10 @@ public:
 
     // Stops actions, callbacks and listeners of this node and its subtree.
     void cleanup();
+    // Stops callbacks and listeners of this node and its subtree but lets
+    // actions and per-frame updates run on: a scene fading out still moves
+    // (a button finishes its bounce) but does nothing any more.
+    void quiesce();
     bool isCleanedUp() const { return cleanedUp_; }
     uint64_t orderOfArrival() const { return arrival_; }
 

@@ -38,6 +38,11 @@ void Scheduler::unscheduleAllFor(Node* owner) {
                       timers_.end());
 }
 
+void Scheduler::unscheduleAllExceptUpdateFor(Node* owner) {
+    for (auto& t : timers_)
+        if (t.owner == owner && !t.isUpdate) t.dead = true;
+}
+
 bool Scheduler::isScheduled(const Node* owner, const std::string& key) const {
     for (auto& t : timers_)
         if (t.owner == owner && t.key == key && !t.dead) return true;

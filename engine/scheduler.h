@@ -15,6 +15,8 @@ public:
     void schedule(Node* owner, TimerFn fn, float interval, unsigned repeat, float delay, const std::string& key);
     void unschedule(Node* owner, const std::string& key);
     void unscheduleAllFor(Node* owner);
+    // Everything but the per-frame update (scheduleUpdate).
+    void unscheduleAllExceptUpdateFor(Node* owner);
     bool isScheduled(const Node* owner, const std::string& key) const;
     void update(float dt);
     void clear();

@@ -64,6 +64,20 @@ TEST_F(SchedulerTest, ReplacingTheSceneEndsEverythingItOwned) {
     EXPECT_FALSE(key);
 }
 
+TEST_F(SchedulerTest, AReplacedSceneKeepsMovingWhileItFadesOutButDoesNothing) {
+    Node* button = Node::create();
+    layer->addChild(button);
+    button->runAction(act::scaleTo(0.2f, 0.8f));
+    bool called = false;
+    button->runAction(act::sequence(act::delay(0.1f), act::callFunc([&] { called = true; })));
+    Director::get().replaceScene(Scene::createWithLayer(makeNode<Layer>()), 1.0f);
+    wait(0.2);
+    EXPECT_EQ(button->getScaleX(), 0.8f) << "the bounce goes on in the fading picture";
+    EXPECT_FALSE(called);
+    wait(0.5);  // past the middle of the fade: the old scene is gone
+    EXPECT_NE(rt.scene(), scene);
+}
+
 TEST_F(SchedulerTest, RemovedNodesNeverRunTheirCallbacks) {
     Node* child = Node::create();
     layer->addChild(child);
