@@ -16,15 +16,18 @@ const char* kFont = "ARLRDBD.ttf";
 eng::Director& director() { return eng::Director::get(); }
 }  // namespace
 
-eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init) {
+eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init, eng::Scene* scene) {
     try {
         init();
     } catch (const eng::plist::Error& e) {
         eng::logError(name, std::string("cannot be built: ") + e.what());
         delete layer;
-        return nullptr;
+        return nullptr;  // a scene made beforehand is freed with the frame's orphans
     }
-    return eng::Scene::createWithLayer(layer);
+    if (!scene) return eng::Scene::createWithLayer(layer);
+    scene->addChild(layer);
+    scene->setSceneName(name);
+    return scene;
 }
 
 // --- building ----------------------------------------------------------------

@@ -155,8 +155,11 @@ private:
 // Builds an activity's scene: a new layer, its init(), and the scene around
 // it. When the activity cannot be built (its data is missing or too short)
 // the reason is logged in one line and nullptr comes back, so the caller can
-// stay where it is.
-eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init);
+// stay where it is. An activity that needs its scene while it is built (a
+// physics scene, whose world its init() fills) makes the scene first and
+// passes it in; the layer then goes into that scene.
+eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init,
+                         eng::Scene* scene = nullptr);
 
 template <class Derived>
 class Activity : public ActivityFrame {
@@ -167,5 +170,6 @@ public:
     }
 
 protected:
-    eng::Scene* replayScene() override { return createScene(); }
+    // Derived's own createScene, when it has one.
+    eng::Scene* replayScene() override { return Derived::createScene(); }
 };
