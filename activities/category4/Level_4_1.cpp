@@ -1,0 +1,236 @@
+#include "activities/category4/Level_4_1.h"
+
+#include <algorithm>
+
+#include "app/GameState.h"
+#include "app/SceneRegistry.h"
+#include "engine/action.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+
+using eng::Vec2;
+namespace act = eng::act;
+
+static game::RegisterScene<Level_4_1> registration("Level_4_1");
+
+namespace {
+
+// Gravity in design pixels per second squared: bubbles drift down slowly.
+const Vec2 kGravity{0, -100};
+constexpr int kDesigns = 8;
+constexpr int kLabelTag = 1001;
+constexpr int kCelebrationBubbles = 11;
+
+const eng::BodyMaterial kWall{0.1f, 1.f, 0.f, 1, 1};
+const eng::BodyMaterial kBubble{0.1f, 0.5f, 0.5f, 1, 1};
+
+// The five walls, each the size of the background picture: the floor's top
+// edge at y = 100, the side walls just outside the screen's edges and their
+// continuations above the screen. Together an open-topped box.
+struct WallSpot {
+    Vec2 anchor, ref;
+};
+const WallSpot kWalls[] = {
+    {{0.5f, 1.f}, {512, 100}},   // floor
+    {{1.f, 0.5f}, {0, 384}},     // left wall
+    {{0.f, 0.5f}, {1024, 384}},  // right wall
+    {{1.f, 0.f}, {0, 768}},      // upper left wall
+    {{0.f, 0.f}, {1024, 768}},   // upper right wall
+};
+
+}  // namespace
+
+eng::Scene* Level_4_1::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    scene->initWithPhysics();
+    eng::PhysicsWorld* w = scene->getPhysicsWorld();
+    w->setGravity(kGravity);
+    Level_4_1* layer = eng::makeNode<Level_4_1>();
+    return wrapActivity(layer, kName, [layer, w] { layer->init(w); }, scene);
+}
+
+void Level_4_1::init(eng::PhysicsWorld* w) {
+    world = w;
+    FrameSpec s;
+    s.background = eng::strFormat("L4_BG_%d.png", STORE_L4);
+    s.banner = Banner::Show;
+    s.counter = false;
+    s.secondButton = false;
+    beginFrame(s);
+
+    letterTotal = kLetters;
+    nextBubble = 1;
+    nextDesign = 1;
+    target = 1;
+    for (char c = 'A'; c <= 'Z'; ++c) letters.push_back(std::string(1, c));
+
+    buildHeader([this] {
+        spelledLabel = addLabel("", 40, {512, 600}, 0);
+        for (const WallSpot& spot : kWalls) {
+            auto* wall = eng::Sprite::create(spec.background);
+            wall->setAnchorPoint(spot.anchor);
+            wall->setPosition(at(spot.ref));
+            wall->setScale(sx, sy);
+            addChild(wall, -1);
+            eng::Rect r = wall->getBoundingBox();
+            world->addStaticBox({r.midX(), r.midY()}, r.size, kWall);
+            walls.push_back(wall);
+        }
+    });
+    finishFrame();
+    world->setAfterStep([this] { keepLettersUpright(); });
+    Start_Pause(0);
+}
+
+// --- the opening ---------------------------------------------------------------
+
+void Level_4_1::Start_Pause(float) {
+    pauseListeners();
+    schedule([this](float dt) { Bubble_Create(dt); }, 0.5f, "Bubble_Create");
+    scheduleOnce([this](float dt) { Start_Resume(dt); }, 1.f, "Start_Resume");
+    scheduleOnce([this](float dt) { Bubble_Stop(dt); }, 5.f, "Bubble_Stop");
+}
+
+void Level_4_1::Bubble_Create(float) {
+    if (nextBubble > letterTotal) return;
+    int k = nextBubble++;
+    bubbleDesigns[size_t(k)] = nextDesign;
+    nextDesign = nextDesign == kDesigns ? 1 : nextDesign + 1;
+
+    auto* b = eng::Sprite::create(eng::strFormat("L41_Item_%d_%d.png", CHANGE_41, bubbleDesigns[size_t(k)]));
+    uint32_t r = eng::random32();
+    b->setPosition(at(float(100 + r % 825), 1000));
+    addChild(b, 0, k);
+
+    eng::Size size = b->getContentSize();
+    auto* label = styledLabel(letters[size_t(k - 1)], 80);
+    label->setPosition(size.width / 2, size.height / 2);
+    label->setRotation(0);
+    b->addChild(label, 0, kLabelTag);
+
+    world->addCircle(b, size.height / 2, kBubble);
+    bubbles[size_t(k)] = b;
+    bubbleLabels[size_t(k)] = label;
+}
+
+void Level_4_1::Bubble_Stop(float) { unschedule("Bubble_Create"); }
+
+void Level_4_1::keepLettersUpright() {
+    if (!inputOpen) return;
+    for (int k = target; k < nextBubble; ++k)
+        if (bubbles[size_t(k)]) bubbleLabels[size_t(k)]->setRotation(-bubbles[size_t(k)]->getRotation());
+}
+
+// --- popping -----------------------------------------------------------------
+
+bool Level_4_1::onTouchBegan(Vec2 p) {
+    if (!inputOpen) return true;
+    // One wrong bubble at most wiggles for a touch.
+    for (int k = target; k < nextBubble; ++k) {
+        if (k == target || !bubbles[size_t(k)]) continue;
+        if (bubbles[size_t(k)]->getBoundingBox().containsPoint(p)) {
+            ROT_ACT(bubbles[size_t(k)]);
+            break;
+        }
+    }
+    eng::Sprite* b = bubbles[size_t(target)];
+    if (b && b->getTag() == target && b->getBoundingBox().containsPoint(p)) popTarget();
+    return true;
+}
+
+void Level_4_1::popTarget() {
+    eng::Sprite* b = bubbles[size_t(target)];
+    int design = bubbleDesigns[size_t(target)];
+    Vec2 spot = b->getPosition();
+    voice(eng::strFormat("Alphabet_%d.mp3", target));
+
+    auto* burst = eng::Sprite::create(eng::strFormat("L4_Item_%d_1.png", design));
+    burst->setPosition(spot);
+    burst->setScale(sx, sy);
+    addChild(burst, 0);
+    bursts[size_t(target)] = burst;
+    Blast_Create(design, burst);
+    lastParticles = addParticles("Srar_Blast_Part.plist", spot, {1, 1}, 100);
+
+    // The bubble goes with its letter and its body.
+    world->removeBodyOf(b);
+    b->removeFromParent();
+    bubbles[size_t(target)] = nullptr;
+    bubbleLabels[size_t(target)] = nullptr;
+
+    spelled += letters[size_t(target - 1)];
+    spelledLabel->setString(spelled);
+
+    Bubble_Create(0);
+    Method_Step_1();
+}
+
+void Level_4_1::Blast_Create(int design, eng::Sprite* picture) {
+    std::vector<std::string> frames;
+    for (int f = 2; f <= 9; ++f) frames.push_back(eng::strFormat("L4_Item_%d_%d.png", design, f));
+    picture->runAction(act::animate(frames, 0.1f));
+}
+
+// --- praise and the end --------------------------------------------------------
+
+void Level_4_1::Method_Step_1() {
+    sound("Sparkle_S_3.mp3");
+    if (target < letterTotal) {
+        ++target;
+        return;
+    }
+    pauseListeners();
+    inputOpen = false;
+    spelled.clear();  // the label keeps showing the whole alphabet
+    scheduleOnce([this](float dt) { Bubble_Effect(dt); }, 0.1f, "Bubble_Effect");
+    scheduleOnce([this](float dt) { Method_Step_2(dt); }, 3.f, "Method_Step_2");
+}
+
+void Level_4_1::Bubble_Effect(float) {
+    celebrationBubbles.clear();
+    for (int i = 0; i < kCelebrationBubbles; ++i) {
+        std::string file = eng::strFormat("L4_Bubble_%d.png", eng::randomOneTo(kDesigns));
+        auto* b = eng::Button::create(file, file);
+        b->setAnchorPoint({0.5f, 1.f});
+        b->setTouchEnabled(true);
+        float u = eng::random01();
+        uint32_t r = eng::random32();
+        b->setPosition(at(100 + u * 800, -float(r % 900 + 1)));
+        b->setScale(bsx, sy);
+        addChild(b, 100);
+        // Its own listener: it pops while the scene's listeners are paused.
+        b->addClickEventListener([this](eng::Button* me) {
+            sound("Tap_1.mp3");
+            me->setTouchEnabled(false);
+            me->setVisible(false);
+            blastPicture = eng::Sprite::create("L42_Blast.png");
+            blastPicture->setPosition(me->getPosition());
+            blastPicture->setScale(bsx, sy);
+            addChild(blastPicture, 10);
+            blastPicture->runAction(act::fadeOut(1.f));
+        });
+        float u2 = eng::random01();
+        b->runAction(act::sequence(act::moveBy(5.f + u2 * 5.f, Vec2{0, 1500 * sy}), act::callFunc([this, b] {
+                                       std::erase(celebrationBubbles, b);
+                                   }),
+                                   act::removeSelf()));
+        celebrationBubbles.push_back(b);
+    }
+}
+
+void Level_4_1::Method_Step_2(float) {
+    Vocal_Sound();
+    lastParticles = addParticles("Comp_Clean.plist", at(512, 384), {sx, sy}, 100);
+    scheduleOnce([this](float dt) { Method_Step_3(dt); }, 2.f, "Method_Step_3");
+}
+
+void Level_4_1::Method_Step_3(float) {
+    sound("Welldone.mp3");
+    scheduleOnce([this](float dt) { COMPLETE_NEXT(dt); }, 2.f, "COMPLETE_NEXT");
+}
+
+void Level_4_1::COMPLETE_NEXT(float dt) {
+    // The next game takes the other bubble pictures.
+    CHANGE_41 = CHANGE_41 == 1 ? 2 : 1;
+    ActivityFrame::COMPLETE_NEXT(dt);
+}
