@@ -53,7 +53,7 @@ eng::Scene* createDemoScene() {
     canvas->setPosition(980, 90);
     canvas->clear(0.1f, 0.7f, 0.3f, 1.f);
     if (Sprite* stamp = Sprite::create("Home_BTN.png")) {
-        stamp->setPosition(100, 60);
+        stamp->setPosition(canvas->convertToWorldSpace({100, 60}));
         stamp->setScale(0.5f);
         stamp->setBlendFunc({kZero, kZero});
         canvas->begin();
@@ -64,7 +64,7 @@ eng::Scene* createDemoScene() {
     }
     layer->addChild(canvas, 3);
 
-    if (ParticleSystem* p = ParticleSystem::create("Touch_Part.plist")) {
+    if (ParticleSystem* p = ParticleSystem::create("BG_Part.plist")) {
         p->setPosition(568, 100);
         layer->addChild(p, 4);
     }

@@ -21,11 +21,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string sceneName;
+    bool demo = false;
     std::vector<std::pair<std::string, std::string>> sets;
     for (size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == "--help" || rest[i] == "-h") {
             std::fputs(sdlrt::usage().c_str(), stdout);
             return 0;
+        } else if (rest[i] == "--demo") {
+            demo = true;
         } else if (rest[i] == "--list-scenes") {
 #ifdef PEBBLEWICK_HAVE_GAME
             for (const std::string& n : game::sceneNames()) std::printf("%s\n", n.c_str());
@@ -56,6 +59,13 @@ int main(int argc, char** argv) {
     sdlrt::Runtime rt;
     if (!rt.init(opts)) return 1;
 
+    if (demo) {
+        // Engine parts only, whatever the build holds.
+        d.setView(d.createView("Pebblewick"));
+        d.getView()->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::ExactFit);
+        d.runWithScene(sdlrt::createDemoScene());
+        return rt.run();
+    }
 #ifdef PEBBLEWICK_HAVE_GAME
     eng::Application* app = eng::Application::getInstance();
     if (!app || !app->applicationDidFinishLaunching()) {

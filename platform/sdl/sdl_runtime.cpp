@@ -16,7 +16,7 @@ namespace sdlrt {
 
 std::string usage() {
     return "usage: pebblewick [--seed N] [--window WxH] [--frames N] [--screenshot FILE SECONDS [--keep-running]]\n"
-           "                  [--shots DIR] [--no-vsync] [--scene NAME] [--set NAME=VALUE]... [--list-scenes]\n"
+           "                  [--shots DIR] [--no-vsync] [--scene NAME] [--set NAME=VALUE]... [--list-scenes] [--demo]\n"
            "  F12 writes the current frame to DIR/pebblewick-NNN.png (DIR defaults to the current folder).\n";
 }
 
