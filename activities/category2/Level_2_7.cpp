@@ -96,8 +96,10 @@ void Level_2_7::Start_Pause(float) {
 }
 
 bool Level_2_7::onTouchBegan(Vec2 p) {
-    // One line at a time: a second finger takes no clock while one is drawn.
-    if (!inputOpen || held) return true;
+    // One line at a time: a second finger is not taken while a line is
+    // drawn, so neither its moves nor its lift touch that line.
+    if (held) return false;
+    if (!inputOpen) return true;
     for (int i = 0; i < kPairs; ++i) {
         eng::Sprite* clock = clocks[size_t(i)];
         if (clock->getBoundingBox().containsPoint(p) && clock->getTag() == i + 1) {
