@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -356,8 +357,11 @@ bool SdlRenderer::savePng(const std::string& path) const {
     // The window has no use for alpha: a screenshot is opaque.
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(s);
-    bool ok = rgb && IMG_SavePNG(rgb, path.c_str()) == 0;
+    // Written under another name first, so that nobody sees half a file.
+    std::string part = path + ".part";
+    bool ok = rgb && IMG_SavePNG(rgb, part.c_str()) == 0 && std::rename(part.c_str(), path.c_str()) == 0;
     if (rgb) SDL_FreeSurface(rgb);
+    if (!ok) std::remove(part.c_str());
     if (ok) eng::logInfo("screenshot", "frame written to " + path);
     else eng::logError("screenshot", "cannot write " + path + ": " + IMG_GetError());
     return ok;

@@ -44,10 +44,22 @@ if [ -z "$WID" ]; then echo "FAIL: no window titled Pebblewick"; cat "$ART/pebbl
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 echo "window $WID at $X,$Y size ${WIDTH}x$HEIGHT"
 
+# F12 makes the program write its frame; wait until the file is there
+# (a busy machine may take a while to get to the key).
+shot() {
+  xdotool key --window "$WID" F12
+  n=0
+  while [ ! -s "$ART/pebblewick-00$1.png" ]; do
+    n=$((n + 1))
+    if [ $n -gt 150 ]; then echo "FAIL: F12 did not write pebblewick-00$1.png"; cat "$ART/pebblewick.log"; exit 1; fi
+    sleep 0.1
+  done
+  sleep 0.2
+}
+
 # Let the home scene settle (its title flies in over 1.5 s).
 sleep 3
-xdotool key --window "$WID" F12
-sleep 0.5
+shot 1
 import -window root "$ART/home_root.png"
 
 # The first category button stands at (362, 280) of the 1024 x 768 reference frame.
@@ -57,8 +69,7 @@ echo "click at $CX,$CY"
 xdotool mousemove --window "$WID" $CX $CY click 1
 # A 0.5 s fade, then the menu's items grow in.
 sleep 3
-xdotool key --window "$WID" F12
-sleep 0.5
+shot 2
 import -window root "$ART/menu_root.png"
 kill "$GPID" 2>/dev/null
 wait "$GPID" 2>/dev/null

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <fstream>
 #include <string>
@@ -56,10 +57,11 @@ protected:
     std::vector<Seen> touches;
     std::vector<int> keys;
 
-    void start(int w, int h) {
+    void start(int w, int h, const std::string& shotDir = ".") {
         sdlrt::Options o;
         o.width = w;
         o.height = h;
+        o.shotDir = shotDir;
         o.vsync = false;
         ASSERT_TRUE(rt.init(o));
         eng::setLogSink([this](eng::LogLevel, const std::string& tag, const std::string& text) {
@@ -148,21 +150,21 @@ TEST_F(RuntimeTest, MouseAndFingersArriveOnceEachInDesignSpace) {
 }
 
 TEST_F(RuntimeTest, BackKeysBecomeKeySixAndF12WritesAScreenshot) {
-    start(1136, 640);
+    std::string dir = ::testing::TempDir();
+    std::string file = dir + "/pebblewick-001.png";
+    std::remove(file.c_str());
+    start(640, 360, dir);
     for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a}) rt.handleEvent(key(k));
     EXPECT_EQ(keys, (std::vector<int>{eng::kKeyBack, eng::kKeyBack, eng::kKeyBack}));
 
-    std::string dir = ::testing::TempDir();
-    sdlrt::Options o;
-    (void)o;
-    std::remove((dir + "/pebblewick-001.png").c_str());
-    // The shot goes where --shots points; the default is the current folder.
-    char* argv[] = {(char*)"pebblewick", (char*)"--shots", (char*)dir.c_str()};
-    std::vector<std::string> rest;
-    std::string err;
-    sdlrt::Options parsed;
-    ASSERT_TRUE(sdlrt::parseOptions(3, argv, parsed, rest, err)) << err;
-    EXPECT_EQ(parsed.shotDir, dir);
+    rt.handleEvent(key(SDLK_F12));
+    rt.frame(1 / 60.f);  // the shot is the next frame drawn
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_NE(png, nullptr) << "F12 should write " << file;
+    EXPECT_EQ(png->w, 640);
+    EXPECT_EQ(png->h, 360);
+    SDL_FreeSurface(png);
+    EXPECT_EQ(log.mentioning(file), 1);
 }
 
 TEST_F(RuntimeTest, MinimisedOrUnfocusedWindowIsTheBackground) {
