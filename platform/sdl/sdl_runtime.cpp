@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -304,45 +308,62 @@ void Runtime::frame(float dt) {
     SDL_RenderPresent(sdlRenderer_);
 }
 
+bool Runtime::step() {
+    eng::Director& d = eng::Director::get();
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (!last_) last_ = now;
+    SDL_Event e;
+    while (!quit_ && SDL_PollEvent(&e)) handleEvent(e);
+    if (quit_) return false;
+    double dt = double(now - last_) / double(freq);
+    last_ = now;
+    // A stall (a debugger, a slow disk) does not become one huge step.
+    if (dt > 0.1) dt = 0.1;
+    if (!d.isAnimating()) return true;
+    played_ += dt;
+    bool shootNow = !shotTaken_ && opts_.screenshotAfter >= 0 && played_ >= opts_.screenshotAfter;
+    if (shootNow) pendingShot_ = opts_.screenshot;
+    frame(float(dt));
+    ++framesRun_;
+    if (shootNow) {
+        shotTaken_ = true;
+        if (!lastShotOk_) exitCode_ = 1;
+        if (!opts_.keepRunning) return false;
+    }
+    return !(opts_.frames > 0 && framesRun_ >= opts_.frames);
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+void browserFrame(void* rt) {
+    if (!static_cast<Runtime*>(rt)->step()) emscripten_cancel_main_loop();
+}
+}  // namespace
+
+int Runtime::run() {
+    // The browser calls each frame itself, in time with the display.
+    emscripten_set_main_loop_arg(&browserFrame, this, 0, 1);
+    return exitCode_;
+}
+#else
 int Runtime::run() {
     eng::Director& d = eng::Director::get();
     Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    double played = 0;
-    long frames = 0;
-    bool shotTaken = false;
-    int rc = 0;
-    while (!quit_) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (!handleEvent(e)) break;
-        if (quit_) break;
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = double(now - last) / double(freq);
-        last = now;
-        // A stall (a debugger, a slow disk) does not become one huge step.
-        if (dt > 0.1) dt = 0.1;
+    while (true) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        if (!step()) break;
         if (!d.isAnimating()) {
-            SDL_Delay(20);
+            SDL_Delay(20);  // in the background: just wait for the window to come back
             continue;
         }
-        played += dt;
-        bool shootNow = !shotTaken && opts_.screenshotAfter >= 0 && played >= opts_.screenshotAfter;
-        if (shootNow) pendingShot_ = opts_.screenshot;
-        frame(float(dt));
-        ++frames;
-        if (shootNow) {
-            shotTaken = true;
-            if (!lastShotOk_) rc = 1;
-            if (!opts_.keepRunning) break;
-        }
-        if (opts_.frames > 0 && frames >= opts_.frames) break;
         // Without vsync the loop keeps to the frame interval by itself.
-        double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
+        double spent = double(SDL_GetPerformanceCounter() - start) / double(freq);
         double interval = d.getAnimationInterval() > 0 ? d.getAnimationInterval() : 1.0 / 60.0;
         if (spent < interval - 0.002) SDL_Delay(Uint32((interval - spent) * 1000.0));
     }
-    return rc;
+    return exitCode_;
 }
+#endif
 
 }  // namespace sdlrt

@@ -64,6 +64,9 @@ public:
     // Runs frames until the window closes or an option ends the run.
     // Returns the process exit code.
     int run();
+    // One turn of the loop: events, then a frame. False when the run is over.
+    // (A browser calls this once per display frame instead of run's loop.)
+    bool step();
 
     // One event: touches, keys, window state. Returns false on quit.
     bool handleEvent(const SDL_Event& e);
@@ -102,6 +105,11 @@ private:
     std::string pendingShot_;
     bool lastShotOk_ = false;
     bool quit_ = false;
+    Uint64 last_ = 0;
+    double played_ = 0;
+    long framesRun_ = 0;
+    bool shotTaken_ = false;
+    int exitCode_ = 0;
 };
 
 }  // namespace sdlrt
