@@ -184,6 +184,20 @@ TEST_F(MatchingTest, TheLastAnswerBringsWelldoneThenThePopupWithOnlyHomeAndRepla
     EXPECT_EQ(counterText(), "1/20");
 }
 
+TEST_F(MatchingTest, ThePopupsButtonsWaitOutOfSightAndComeDownOnScreen) {
+    start(1);
+    rt.advance(1.0);
+    for (const char* b : {"Home_BTN.png", "Replay_BTN.png"})
+        EXPECT_GE(button(b)->getWorldBoundingBox().minY(), 640.f) << b << " peeks in at the top";
+    for (int q = 1; q <= 20; ++q) answer();
+    rt.advance(7.0);
+    for (const char* b : {"Home_BTN.png", "Replay_BTN.png"}) {
+        eng::Rect r = button(b)->getWorldBoundingBox();
+        EXPECT_GE(r.minY(), 0.f) << b;
+        EXPECT_LE(r.maxY(), 640.f) << b;
+    }
+}
+
 TEST_F(MatchingTest, WrongDropsSendThePieceHomeWithASwipe) {
     start(2);
     rt.advance(1.0);

@@ -161,7 +161,10 @@ def draw_popup():
     c.paint()
     save(s, "Popup_BG.png")
 
-    w, h = 640, 420
+    # The completion frame waits above the screen with its home and replay
+    # buttons hanging 100 units below its bottom edge: at most 400 tall, so
+    # that the buttons stay out of sight until the frame comes down.
+    w, h = 640, 360
     s, c = new(w, h)
     gfx.drop_shadow(c, lambda: gfx.rrect(c, 16, 46, w - 32, h - 62, 40), dy=8, alpha=0.3)
     gfx.rrect(c, 16, 46, w - 32, h - 62, 40)
@@ -188,14 +191,14 @@ def draw_popup():
     gfx.shaded(c, gfx.RED, 14, 98, width=5)
     text(c, "Well done!", w / 2, 56, 58, fill=gfx.WHITE, outline=gfx.darken(gfx.RED, 0.45), width=3)
     # three stars
-    for i, (x, y, r) in enumerate(((w / 2 - 170, 230, 62), (w / 2, 205, 84), (w / 2 + 170, 230, 62))):
+    for i, (x, y, r) in enumerate(((w / 2 - 170, 200, 56), (w / 2, 182, 74), (w / 2 + 170, 200, 56))):
         gfx.star_path(c, x, y + 6, r, r * 0.48)
         c.set_source_rgba(0, 0, 0, 0.18)
         c.fill()
         gfx.star_path(c, x, y, r, r * 0.48)
         gfx.shaded(c, gfx.YELLOW, y - r, y + r, width=5)
         gfx.gloss(c, x - r, y - r, 2 * r, 2 * r, 0.45)
-    text(c, "You did it!", w / 2, 340, 44, fill=gfx.BLUE, outline=gfx.WHITE, width=3)
+    text(c, "You did it!", w / 2, 290, 42, fill=gfx.BLUE, outline=gfx.WHITE, width=3)
     save(s, "LC_Frame.png")
 
 
