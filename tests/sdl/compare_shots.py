@@ -3,6 +3,7 @@ its background is the menu's picture, and the X server shows the same frame
 the program wrote.
 
 usage: compare_shots.py HOME.png MENU.png MENU_BACKGROUND.png HOME_BACKGROUND.png ROOT_CROP.png
+       compare_shots.py --squeezed MENU_4x3.png MENU_BACKGROUND_4x3.png
 (the backgrounds stretched to the window size)
 """
 import subprocess
@@ -29,6 +30,21 @@ def close_fraction(a, b, tol):
             close += 1
     return close / len(range(0, n, 7))
 
+
+if sys.argv[1] == "--squeezed":
+    # The same menu in a 4:3 window: the background picture stretched over all
+    # of it, no black bars at the edges.
+    shot, bg = load(sys.argv[2]), load(sys.argv[3])
+    if (shot[0], shot[1]) != (800, 600):
+        sys.exit(f"FAIL: the resized window's frame is {shot[0]}x{shot[1]}, not 800x600")
+    like_bg = close_fraction(shot, bg, 16)
+    w, h, px = shot
+    edge = [(x, y) for y in range(h) for x in range(w) if x < 8 or y < 8 or x >= w - 8 or y >= h - 8]
+    black = sum(1 for x, y in edge if max(px[3 * (y * w + x): 3 * (y * w + x) + 3]) < 24) / len(edge)
+    print(f"4:3 window: {like_bg:.1%} like the stretched menu background, {black:.1%} of the edge black")
+    if like_bg < 0.3 or black > 0.02:
+        sys.exit("FAIL: the 4:3 window does not show the design stretched over all of it")
+    sys.exit(0)
 
 home, menu, menu_bg, home_bg, root = (load(p) for p in sys.argv[1:6])
 same_home_menu = close_fraction(home, menu, 32)

@@ -71,6 +71,10 @@ xdotool mousemove --window "$WID" $CX $CY click 1
 sleep 3
 shot 2
 import -window root "$ART/menu_root.png"
+# The window is resizable, and a 4:3 window shows the whole design squeezed.
+xdotool windowsize "$WID" 800 600
+sleep 1.5
+shot 3
 kill "$GPID" 2>/dev/null
 wait "$GPID" 2>/dev/null
 GPID=""
@@ -87,5 +91,8 @@ convert "$ASSETS/images/Main_BG.png" -resize "${WIDTH}x${HEIGHT}!" "$ART/main_bg
 # The root window's view of the program's window, as the X server shows it.
 convert "$ART/menu_root.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$ART/menu_root_window.png"
 
+cp "$ART/pebblewick-003.png" "$ART/menu_4x3.png"
+convert "$ASSETS/images/Select_BG.png" -resize "800x600!" "$ART/select_bg_4x3.png"
+/usr/bin/python3 "$HERE/compare_shots.py" --squeezed "$ART/menu_4x3.png" "$ART/select_bg_4x3.png" || exit 1
 /usr/bin/python3 "$HERE/compare_shots.py" "$ART/home.png" "$ART/menu.png" "$ART/select_bg_fitted.png" \
   "$ART/main_bg_fitted.png" "$ART/menu_root_window.png"
