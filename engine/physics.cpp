@@ -12,8 +12,11 @@ namespace eng {
 namespace {
 constexpr float kMaxStep = 1.f / 60.f;
 constexpr float kMaxFrame = 0.25f;
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
+// More than Box2D's usual 8 and 3: a row of balls touching wall to wall
+// passes a push along many contacts, and settles sooner when each step
+// resolves it fully.
+constexpr int kVelocityIterations = 20;
+constexpr int kPositionIterations = 8;
 float toDegrees(float rad) { return -rad * 180.f / kPi; }
 float toRadians(float deg) { return -deg * kPi / 180.f; }
 }  // namespace
@@ -42,6 +45,8 @@ Vec2 PhysicsBody::velocity() const {
 void PhysicsBody::setVelocity(Vec2 v) { body_->SetLinearVelocity({v.x / ppm_, v.y / ppm_}); }
 
 float PhysicsBody::rotation() const { return toDegrees(body_->GetAngle()); }
+
+float PhysicsBody::angularVelocity() const { return toDegrees(body_->GetAngularVelocity()); }
 
 bool PhysicsBody::isAwake() const { return body_->IsAwake(); }
 
@@ -100,6 +105,8 @@ PhysicsBody* PhysicsWorld::addCircle(Node* node, float radius, const BodyMateria
     // Continuous collision against everything: never tunnels into a
     // neighbour, whatever the speed.
     def.bullet = true;
+    def.linearDamping = m.linearDamping;
+    def.angularDamping = m.angularDamping;
     b2Body* b = world_->CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = radius / ppm_;

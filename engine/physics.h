@@ -40,6 +40,11 @@ struct BodyMaterial {
     float density = 1.f;
     float restitution = 0.f;
     float friction = 0.5f;
+    // Drag, per second, on moving and on turning (air on a light ball). A
+    // little turning drag lets balls that spin against each other on a
+    // frictionless floor come to rest.
+    float linearDamping = 0.f;
+    float angularDamping = 0.f;
     // Two bodies collide when each one's category meets the other's mask.
     uint16_t category = 0x0001;
     uint16_t collideWith = 0xFFFF;
@@ -54,6 +59,7 @@ public:
     void setVelocity(Vec2 v);
     // Degrees, clockwise on screen, like Node::getRotation.
     float rotation() const;
+    float angularVelocity() const;  // degrees per second, clockwise
     bool isAwake() const;
     bool isStatic() const { return static_; }
     float radius() const { return radius_; }

@@ -21,8 +21,11 @@ constexpr int kDesigns = 8;
 constexpr int kLabelTag = 1001;
 constexpr int kCelebrationBubbles = 11;
 
-const eng::BodyMaterial kWall{0.1f, 1.f, 0.f, 1, 1};
-const eng::BodyMaterial kBubble{0.1f, 0.5f, 0.5f, 1, 1};
+// Density, restitution, friction, then drag. The walls are frictionless, so
+// nothing but a little turning drag stops bubbles that spin against each
+// other on the floor.
+const eng::BodyMaterial kWall{0.1f, 1.f, 0.f, 0.f, 0.f, 1, 1};
+const eng::BodyMaterial kBubble{0.1f, 0.5f, 0.5f, 0.f, 0.5f, 1, 1};
 
 // The five walls, each the size of the background picture: the floor's top
 // edge at y = 100, the side walls just outside the screen's edges and their
