@@ -1,6 +1,7 @@
 // What the desktop renderer puts on screen, read back pixel by pixel.
 #include <SDL_ttf.h>
 
+#include "engine/draw_node.h"
 #include "engine/label.h"
 #include "engine/render_texture.h"
 #include "tests/sdl/fixture.h"
@@ -315,4 +316,60 @@ TEST_F(FourThreeWindowTest, DesignAreaIsStretchedOverTheWholeWindow) {
     EXPECT_TRUE(near(pixelAt(shot->s, 73, 3), {0, 0, 0}));
     EXPECT_TRUE(near(pixelAt(shot->s, 3, 92), {255, 0, 0}));
     EXPECT_TRUE(near(pixelAt(shot->s, 3, 96), {0, 0, 0}));
+}
+
+TEST_F(SdlWindowTest, BlendFunctionsOfParticleFilesCombineColoursAsNamed) {
+    // Over a grey (100, 100, 100) ground, a picture of (200, 50, 0).
+    struct Case {
+        const char* name;
+        eng::BlendFunc blend;
+        int alpha;
+        Rgba want;
+    } cases[] = {
+        {"normal", eng::BlendFunc::normal(), 128, {150, 75, 50}},
+        {"additive", eng::BlendFunc::additive(), 128, {200, 125, 100}},
+        {"one one", {eng::kOne, eng::kOne}, 255, {255, 150, 100}},
+        {"multiply", {eng::kDstColor, eng::kZero}, 255, {78, 20, 0}},
+        {"premultiplied", eng::BlendFunc::premultiplied(), 128, {250, 100, 50}},
+    };
+    eng::Texture* ground = solid(8, 8, {100, 100, 100, 255});
+    for (const Case& c : cases) {
+        layer->removeAllChildren();
+        eng::Sprite* g = eng::Sprite::createWithTexture(ground);
+        g->setPosition(568, 320);
+        g->setScale(50);
+        layer->addChild(g, 0);
+        eng::Sprite* s = eng::Sprite::createWithTexture(solid(40, 40, {200, 50, 0, c.alpha}));
+        s->setPosition(568, 320);
+        s->setBlendFunc(c.blend);
+        layer->addChild(s, 1);
+        auto shot = draw();
+        EXPECT_TRUE(near(at(*shot, {568, 320}), c.want, 3)) << c.name;
+    }
+}
+
+TEST_F(SdlWindowTest, LinesAreSolidQuadsOfTheirWidth) {
+    struct Case {
+        float width;
+        eng::Color4F colour;
+        Rgba want;
+    } cases[] = {
+        {10, {0, 1, 0, 1}, {0, 255, 0}},
+        {4, {1, 0, 0, 1}, {255, 0, 0}},
+        {20, {1, 1, 1, 0.5f}, {128, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        layer->removeAllChildren();
+        eng::DrawNode* n = eng::DrawNode::create();
+        n->setLineWidth(c.width);
+        n->drawLine({100, 300}, {1000, 300}, c.colour);
+        layer->addChild(n);
+        auto shot = draw();
+        float half = c.width / 2;
+        EXPECT_TRUE(near(at(*shot, {550, 300}), c.want, 3)) << "width " << c.width;
+        EXPECT_TRUE(near(at(*shot, {550, 300 + half - 1.5f}), c.want, 3)) << "width " << c.width;
+        EXPECT_TRUE(near(at(*shot, {550, 300 + half + 1.5f}), {0, 0, 0}, 3)) << "width " << c.width;
+        EXPECT_TRUE(near(at(*shot, {550, 300 - half - 1.5f}), {0, 0, 0}, 3)) << "width " << c.width;
+        EXPECT_TRUE(near(at(*shot, {90, 300}), {0, 0, 0}, 3)) << "width " << c.width;
+    }
 }
