@@ -3,9 +3,8 @@
 // renderer, the same quads as one raw SDL_RenderGeometry call (the floor),
 // and the heaviest scene of the game. Each frame ends with a one-pixel read
 // back so the time includes the drawing itself, not just queueing it.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -183,7 +182,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_window = SDL_CreateWindow("bench", 0, 0, 1136, 640, 0);
-    g_sdl = g_window ? SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    g_sdl =
+        g_window ? SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
     if (!g_sdl) {
         std::fprintf(stderr, "sdl_bench: no renderer: %s\n", SDL_GetError());
         return 1;

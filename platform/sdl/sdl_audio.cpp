@@ -32,8 +32,8 @@ MixerAudio::MixerAudio() {
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        eng::logError("audio", std::string("the mixer cannot open the audio device, the game plays silently: ") +
-                                   Mix_GetError());
+        eng::logError(
+            "audio", std::string("the mixer cannot open the audio device, the game plays silently: ") + Mix_GetError());
         return;
     }
     open_ = true;
@@ -174,8 +174,10 @@ void MixerAudio::resumeAllEffects() {
 void MixerAudio::update(float) {
     // Forget the ids of sounds that have ended.
     for (auto it = voices_.begin(); it != voices_.end();) {
-        if (ended(it->second)) it = voices_.erase(it);
-        else ++it;
+        if (ended(it->second))
+            it = voices_.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -8,8 +8,7 @@ namespace sdlrt {
 
 class LogHost : public eng::Host {
 public:
-    void callStaticVoid(const std::string& className, const std::string& method,
-                        const std::string& signature) override;
+    void callStaticVoid(const std::string& className, const std::string& method, const std::string& signature) override;
     int calls() const { return calls_; }
 
 private:

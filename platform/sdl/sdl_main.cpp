@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         d.replaceScene(s, 0);
     }
 #else
-    if (!sets.empty() || !sceneName.empty()) eng::logError("main", "built without the game: --scene and --set do nothing");
+    if (!sets.empty() || !sceneName.empty())
+        eng::logError("main", "built without the game: --scene and --set do nothing");
     d.setView(d.createView("Pebblewick"));
     d.getView()->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::ExactFit);
     d.runWithScene(sdlrt::createDemoScene());

@@ -17,17 +17,28 @@ namespace {
 
 SDL_BlendFactor factor(int f) {
     switch (f) {
-        case eng::kZero: return SDL_BLENDFACTOR_ZERO;
-        case eng::kOne: return SDL_BLENDFACTOR_ONE;
-        case eng::kSrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
-        case eng::kOneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-        case eng::kSrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
-        case eng::kOneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-        case eng::kDstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
-        case eng::kOneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
-        case eng::kDstColor: return SDL_BLENDFACTOR_DST_COLOR;
-        case eng::kOneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
-        default: return SDL_BLENDFACTOR_ONE;
+        case eng::kZero:
+            return SDL_BLENDFACTOR_ZERO;
+        case eng::kOne:
+            return SDL_BLENDFACTOR_ONE;
+        case eng::kSrcColor:
+            return SDL_BLENDFACTOR_SRC_COLOR;
+        case eng::kOneMinusSrcColor:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case eng::kSrcAlpha:
+            return SDL_BLENDFACTOR_SRC_ALPHA;
+        case eng::kOneMinusSrcAlpha:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case eng::kDstAlpha:
+            return SDL_BLENDFACTOR_DST_ALPHA;
+        case eng::kOneMinusDstAlpha:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case eng::kDstColor:
+            return SDL_BLENDFACTOR_DST_COLOR;
+        case eng::kOneMinusDstColor:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        default:
+            return SDL_BLENDFACTOR_ONE;
     }
 }
 
@@ -41,7 +52,8 @@ void compositeOver(SDL_Surface* dst, SDL_Surface* src, int ox, int oy) {
     for (int y = 0; y < src->h; ++y) {
         int dy = y + oy;
         if (dy < 0 || dy >= dst->h) continue;
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
+        const uint32_t* s =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
         uint32_t* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
         for (int x = 0; x < src->w; ++x) {
             int dx = x + ox;
@@ -241,8 +253,10 @@ void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendFunc b) {
                                                    b.src, b.dst));
             blendWarned_ = true;
         }
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        if (t)
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        else
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     }
 }
 
@@ -362,8 +376,10 @@ bool SdlRenderer::savePng(const std::string& path) const {
     bool ok = rgb && IMG_SavePNG(rgb, part.c_str()) == 0 && std::rename(part.c_str(), path.c_str()) == 0;
     if (rgb) SDL_FreeSurface(rgb);
     if (!ok) std::remove(part.c_str());
-    if (ok) eng::logInfo("screenshot", "frame written to " + path);
-    else eng::logError("screenshot", "cannot write " + path + ": " + IMG_GetError());
+    if (ok)
+        eng::logInfo("screenshot", "frame written to " + path);
+    else
+        eng::logError("screenshot", "cannot write " + path + ": " + IMG_GetError());
     return ok;
 }
 

@@ -20,7 +20,8 @@ namespace sdlrt {
 
 std::string usage() {
     return "usage: pebblewick [--seed N] [--window WxH] [--frames N] [--screenshot FILE SECONDS [--keep-running]]\n"
-           "                  [--shots DIR] [--no-vsync] [--scene NAME] [--set NAME=VALUE]... [--list-scenes] [--demo]\n"
+           "                  [--shots DIR] [--no-vsync] [--scene NAME] [--set NAME=VALUE]... [--list-scenes] "
+           "[--demo]\n"
            "  F12 writes the current frame to DIR/pebblewick-NNN.png (DIR defaults to the current folder).\n";
 }
 
@@ -104,8 +105,10 @@ bool Runtime::init(const Options& o) {
         const char* l = level == eng::LogLevel::Error ? "E" : level == eng::LogLevel::Info ? "I" : "D";
         std::fprintf(stderr, "%s %s: %s\n", l, tag.c_str(), text.c_str());
     });
-    if (o.seeded) eng::randomSource().reseed(o.seed);
-    else eng::randomSource().reseed(uint64_t(SDL_GetPerformanceCounter()));
+    if (o.seeded)
+        eng::randomSource().reseed(o.seed);
+    else
+        eng::randomSource().reseed(uint64_t(SDL_GetPerformanceCounter()));
 
     // Choosing a render driver turns batching off; keep it on in any case.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -207,16 +210,20 @@ void Runtime::enterBackground() {
     if (background_) return;
     background_ = true;
     eng::logInfo("sdl", "entering the background");
-    if (auto* app = eng::Application::getInstance()) app->applicationDidEnterBackground();
-    else eng::Director::get().stopAnimation();
+    if (auto* app = eng::Application::getInstance())
+        app->applicationDidEnterBackground();
+    else
+        eng::Director::get().stopAnimation();
 }
 
 void Runtime::enterForeground() {
     if (!background_) return;
     background_ = false;
     eng::logInfo("sdl", "back in the foreground");
-    if (auto* app = eng::Application::getInstance()) app->applicationWillEnterForeground();
-    else eng::Director::get().startAnimation();
+    if (auto* app = eng::Application::getInstance())
+        app->applicationWillEnterForeground();
+    else
+        eng::Director::get().startAnimation();
 }
 
 bool Runtime::handleEvent(const SDL_Event& e) {
@@ -268,28 +275,41 @@ bool Runtime::handleEvent(const SDL_Event& e) {
             switch (e.key.keysym.sym) {
                 case SDLK_ESCAPE:
                 case SDLK_BACKSPACE:
-                case SDLK_AC_BACK: d.keyReleased(eng::kKeyBack); break;
+                case SDLK_AC_BACK:
+                    d.keyReleased(eng::kKeyBack);
+                    break;
                 case SDLK_F12: {
                     char name[64];
                     std::snprintf(name, sizeof name, "/pebblewick-%03d.png", ++shots_);
                     pendingShot_ = opts_.shotDir + name;
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    enterBackground();
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
-                default: break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    enterForeground();
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
-        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
-        default: break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        default:
+            break;
     }
     return true;
 }

@@ -23,11 +23,11 @@ struct Options {
     int width = 1136, height = 640;
     bool seeded = false;
     uint64_t seed = 1;
-    std::string screenshot;        // written after screenshotAfter seconds
+    std::string screenshot;  // written after screenshotAfter seconds
     double screenshotAfter = -1;
-    bool keepRunning = false;      // keep going after that screenshot
-    long frames = -1;              // quit after this many frames
-    std::string shotDir = ".";     // where F12 screenshots go
+    bool keepRunning = false;   // keep going after that screenshot
+    long frames = -1;           // quit after this many frames
+    std::string shotDir = ".";  // where F12 screenshots go
     bool vsync = true;
     std::string title = "Pebblewick";
 };

@@ -1,7 +1,6 @@
 // The mixer on SDL's dummy audio driver (it plays in real time, silently).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
@@ -14,8 +13,8 @@
 
 namespace {
 
-const char* kShort = "Tap_1.mp3";     // a click, well under half a second
-const char* kLong = "LS_L1_7.mp3";    // a voice line of almost two seconds
+const char* kShort = "Tap_1.mp3";   // a click, well under half a second
+const char* kLong = "LS_L1_7.mp3";  // a voice line of almost two seconds
 
 bool waitUntil(const std::function<bool()>& f, double seconds) {
     Uint64 end = SDL_GetTicks64() + Uint64(seconds * 1000);

@@ -3,9 +3,8 @@
 // back what was drawn.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -102,7 +101,9 @@ protected:
     // One frame drawn, then the window read back.
     struct Shot {
         SDL_Surface* s = nullptr;
-        ~Shot() { if (s) SDL_FreeSurface(s); }
+        ~Shot() {
+            if (s) SDL_FreeSurface(s);
+        }
     };
     std::unique_ptr<Shot> draw() {
         eng::Director::get().mainLoop(0.f);

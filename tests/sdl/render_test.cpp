@@ -67,10 +67,8 @@ TEST_F(SdlWindowTest, OpacityCascadesFromParentToChild) {
         eng::Color3B tint;
         Rgba want;
     } cases[] = {
-        {255, 255, {255, 255, 255}, {255, 255, 255}},
-        {128, 255, {255, 255, 255}, {128, 128, 128}},
-        {128, 128, {255, 255, 255}, {64, 64, 64}},
-        {0, 255, {255, 255, 255}, {0, 0, 0}},
+        {255, 255, {255, 255, 255}, {255, 255, 255}}, {128, 255, {255, 255, 255}, {128, 128, 128}},
+        {128, 128, {255, 255, 255}, {64, 64, 64}},    {0, 255, {255, 255, 255}, {0, 0, 0}},
         {128, 255, {255, 0, 0}, {128, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -84,8 +82,7 @@ TEST_F(SdlWindowTest, OpacityCascadesFromParentToChild) {
         parent->addChild(s);
         layer->addChild(parent);
         auto shot = draw();
-        EXPECT_TRUE(near(at(*shot, {300, 300}), c.want, 3))
-            << "parent " << int(c.parent) << " child " << int(c.child);
+        EXPECT_TRUE(near(at(*shot, {300, 300}), c.want, 3)) << "parent " << int(c.parent) << " child " << int(c.child);
     }
 }
 
@@ -214,14 +211,15 @@ TEST_F(SdlWindowTest, LabelDrawsFillInItsColourInsideItsOutlineAndShadow) {
     std::vector<char> seen;
     for (int x = 568; x < 640; ++x) {
         Rgba c = at(*shot, {float(x), 320});
-        char k = c.r > 200 && c.g < 60 && c.b < 60   ? 'r'
-                 : c.r < 60 && c.g < 60 && c.b < 60  ? 'k'
-                 : c.r < 60 && c.g < 60 && c.b > 200 ? 'b'
+        char k = c.r > 200 && c.g < 60 && c.b < 60     ? 'r'
+                 : c.r < 60 && c.g < 60 && c.b < 60    ? 'k'
+                 : c.r < 60 && c.g < 60 && c.b > 200   ? 'b'
                  : c.r > 200 && c.g > 200 && c.b > 200 ? 'w'
                                                        : '?';
         if (k != '?' && (seen.empty() || seen.back() != k)) seen.push_back(k);
     }
-    EXPECT_EQ(std::string(seen.begin(), seen.end()), "rkbkw") << "red fill, black outline, blue shadow with its own dark rim, white";
+    EXPECT_EQ(std::string(seen.begin(), seen.end()), "rkbkw")
+        << "red fill, black outline, blue shadow with its own dark rim, white";
 }
 
 TEST_F(SdlWindowTest, TexturesAreMadeOnceAndRemadeOnlyWhenTheirContentChanges) {
@@ -266,7 +264,8 @@ TEST_F(SdlWindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
     for (int i = 0; i < 100; ++i) grouped.push_back({i < 50 ? a : b, eng::BlendFunc::normal()});
     for (int i = 0; i < 10; ++i) alternating.push_back({i % 2 ? a : b, eng::BlendFunc::normal()});
     for (int i = 0; i < 10; ++i) blends.push_back({a, i < 5 ? eng::BlendFunc::normal() : eng::BlendFunc::additive()});
-    Case cases[] = {{"same", same, 1}, {"grouped", grouped, 2}, {"alternating", alternating, 10}, {"blends", blends, 2}};
+    Case cases[] = {
+        {"same", same, 1}, {"grouped", grouped, 2}, {"alternating", alternating, 10}, {"blends", blends, 2}};
     for (const Case& c : cases) {
         layer->removeAllChildren();
         int i = 0;

@@ -1,9 +1,8 @@
 // The desktop runtime's wiring: input into the design space, the back key,
 // background and foreground, host calls, and missing assets.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
@@ -71,9 +70,15 @@ protected:
         d.setView(d.createView("Pebblewick"));
         layer = eng::makeNode<eng::Layer>();
         layer->addTouchListener(
-            [this](const eng::Touch& t) { return touches.push_back({'b', t.id, t.location}), true; },
-            [this](const eng::Touch& t) { touches.push_back({'m', t.id, t.location}); },
-            [this](const eng::Touch& t) { touches.push_back({'e', t.id, t.location}); });
+            [this](const eng::Touch& t) {
+                return touches.push_back({'b', t.id, t.location}), true;
+            },
+            [this](const eng::Touch& t) {
+                touches.push_back({'m', t.id, t.location});
+            },
+            [this](const eng::Touch& t) {
+                touches.push_back({'e', t.id, t.location});
+            });
         layer->addKeyListener([this](int k) { keys.push_back(k); });
         d.runWithScene(eng::Scene::createWithLayer(layer));
     }
@@ -137,7 +142,7 @@ TEST_F(RuntimeTest, MouseAndFingersArriveOnceEachInDesignSpace) {
     struct Want {
         char what;
         Vec2 p;
-    } want[] = {{'b', {568, 320}}, {'m', {0, 0}}, {'e', {1136, 640}},
+    } want[] = {{'b', {568, 320}}, {'m', {0, 0}},     {'e', {1136, 640}},
                 {'b', {284, 160}}, {'m', {568, 320}}, {'e', {1136, 640}}};
     ASSERT_EQ(touches.size(), std::size(want));
     for (size_t i = 0; i < touches.size(); ++i) {
@@ -227,7 +232,8 @@ TEST_F(RuntimeTest, HostCallsEachWriteOneLineNamingTheMethod) {
     start(640, 360);
     eng::Host* h = eng::Director::get().host();
     ASSERT_NE(h, nullptr);
-    const char* methods[] = {"ShowBanner", "HideBanner", "ShowFullAd", "MoreGames", "RateGame", "ExitGame"};
+    const char* methods[] = {"bannerEnabled", "HideBanner",   "showInterstitial",
+                             "OpenMoreGame",  "openRateGame", "BackButtonClicked"};
     for (const char* m : methods) h->callStaticVoid("org/pebblewick/game/AppActivity", m, "()V");
     for (const char* m : methods) EXPECT_EQ(log.mentioning(std::string("host: ") + m), 1) << m;
 }
