@@ -304,7 +304,11 @@ TEST_P(PictureSetTest, OnlyAFinishedGameSwitchesThePictureSet) {
 
 INSTANTIATE_TEST_SUITE_P(Games, PictureSetTest,
                          ::testing::Values(SetCase{1, true, 2}, SetCase{2, true, 1}, SetCase{1, false, 1},
-                                           SetCase{2, false, 2}));
+                                           SetCase{2, false, 2}),
+                         [](const ::testing::TestParamInfo<SetCase>& i) {
+                             return std::string(i.param.finish ? "Finished" : "LeftEarly") + "WithSet" +
+                                    std::to_string(i.param.startSet);
+                         });
 
 // After Z: eleven bubbles rise while the scene's own listeners are paused;
 // each pops once, with its tap and its blast; praise follows at 3 s and 5 s
