@@ -43,7 +43,7 @@ struct Stats {
     float worstSink = 0;     // deepest overlap of two bubbles that have been in the box for a second
     float worstSettle = 0;   // seconds from the last bubble's landing to a pile at rest
     float worstWall = 0;     // deepest a bubble has gone into a wall or the floor
-    std::vector<float> settles, stills;
+    std::vector<float> settles;
 };
 
 class Soak {
@@ -64,7 +64,7 @@ public:
         ASSERT_NE(world, nullptr);
 
         int nextTap = 60 + int(rng() % 30);
-        int lastMade = 0, landed = -1, restAt = -1, stillAt = -1;
+        int lastMade = 0, landed = -1, restAt = -1;
         bool settling = false;
         for (int f = 0; f < kMaxFrames; ++f) {
             rt.frames(1);
@@ -83,13 +83,9 @@ public:
                 if (landed < 0 && game->bubble(26) && world->bodyOf(game->bubble(26))->velocity().y > -1.f &&
                     frame - bornAt[26] > 10)
                     landed = frame;
-                if (landed >= 0 && stillAt < 0 && stillNow()) {
-                    stillAt = frame;
-                    stats.stills.push_back(float(stillAt - landed) / 60.f);
-                }
-                if (landed >= 0 && !stillNow()) stillAt = -1;
+                // At rest: every bubble asleep (slower than a third of a
+                // pixel a second for half a second).
                 if (landed >= 0 && world->atRest()) {
-                    if (stillAt < 0) stats.stills.push_back(float(frame - landed) / 60.f);
                     restAt = frame;
                     stats.worstSettle = std::max(stats.worstSettle, float(restAt - landed) / 60.f);
                     stats.settles.push_back(float(restAt - landed) / 60.f);
@@ -108,21 +104,13 @@ public:
                 nextTap = frame + (restAt >= 0 ? 15 + int(rng() % 20) : 20 + int(rng() % 60));
             }
         }
-        EXPECT_EQ(game->spelledSoFar(), "") << "seed " << seed << ": the game did not reach Z";
+        EXPECT_TRUE(zPopped()) << "seed " << seed << ": the game did not reach Z";
         EXPECT_EQ(world->dynamicCount(), 0u) << "seed " << seed;
         EXPECT_GE(restAt, 0) << "seed " << seed << ": all 26 bubbles were never made";
         ++stats.games;
     }
 
 private:
-    // Nothing moves that an eye could follow: under 2 px and 5 degrees a second.
-    bool stillNow() const {
-        for (eng::PhysicsBody* b : world->bodies())
-            if (!b->isStatic() &&
-                (std::hypot(b->velocity().x, b->velocity().y) > 2.f || std::fabs(b->angularVelocity()) > 5.f))
-                return false;
-        return true;
-    }
     std::string describeMotion() const {
         std::string out;
         char buf[160];
@@ -162,9 +150,7 @@ private:
             bool inside = wall <= kTolerance && p.y < kWallTop;
             if (!inside) {
                 ++stats.escapes;
-                ADD_FAILURE() << "bubble " << k << " escaped the box at (" << p.x << ", " << p.y << ") frame "
-                              << frame;
-                return;
+                FAIL() << "bubble " << k << " escaped the box at (" << p.x << ", " << p.y << ") frame " << frame;
             }
             for (int j = k + 1; j <= made; ++j) {
                 eng::Sprite* o = game->bubble(j);
@@ -229,10 +215,6 @@ TEST(LetterBubblesSoak, HundredGamesKeepEveryBubbleInTheBoxAndComeToRest) {
     if (!stats.settles.empty())
         std::printf("settle times: median %.2f s, 90th %.2f s\n", stats.settles[stats.settles.size() / 2],
                     stats.settles[stats.settles.size() * 9 / 10]);
-    std::sort(stats.stills.begin(), stats.stills.end());
-    if (!stats.stills.empty())
-        std::printf("still times: median %.2f s, 90th %.2f s max %.2f\n", stats.stills[stats.stills.size() / 2],
-                    stats.stills[stats.stills.size() * 9 / 10], stats.stills.back());
     EXPECT_EQ(stats.games, 100);
     EXPECT_EQ(stats.escapes, 0);
     ASSERT_EQ(stats.settles.size(), 100u);
