@@ -72,19 +72,20 @@ void ActivityFrame::buildHeader(const std::function<void()>& fixedLabels) {
         soundButton->addClickEventListener([this](eng::Button*) { onSecondButton(); });
     }
 
+    if (!spec.popup) return;
     dimmer = addSprite("Popup_BG.png", {512, 384}, 10, {sx, sy});
     dimmer->setOpacity(0);
-    frame = addSprite("LC_Frame.png", {512, 1128}, 10, {sx, sy});
+    frame = addSprite("LC_Frame.png", spec.frameAt, 10, {sx, sy});
     eng::Size fs = frame->getContentSize();
     homeButton = eng::Button::create("Home_BTN.png", "Home_BTN.png");
     homeButton->setPosition(fs.width / 2 - 150, -100);
-    homeButton->setScale(0.8f, 1.f);
+    homeButton->setScale(spec.popupButtonScale.x, spec.popupButtonScale.y);
     homeButton->setTouchEnabled(false);
     frame->addChild(homeButton);
     homeButton->addClickEventListener([this](eng::Button*) { onHomeButton(); });
-    replayButton = eng::Button::create("Replay_BTN.png", "Replay_BTN.png");
+    replayButton = eng::Button::create(spec.replayImage, spec.replayImage);
     replayButton->setPosition(fs.width / 2 + 150, -100);
-    replayButton->setScale(0.8f, 1.f);
+    replayButton->setScale(spec.popupButtonScale.x, spec.popupButtonScale.y);
     replayButton->setTouchEnabled(false);
     frame->addChild(replayButton);
     replayButton->addClickEventListener([this](eng::Button*) { onReplayButton(); });
@@ -195,6 +196,35 @@ void ActivityFrame::COMPLETE_NEXT(float) {
     replayButton->setTouchEnabled(true);
 }
 
+void ActivityFrame::releaseBubbles(int count, std::vector<eng::Button*>& bubbles) {
+    bubbles.clear();
+    for (int i = 0; i < count; ++i) {
+        std::string file = eng::strFormat("L4_Bubble_%d.png", eng::randomOneTo(8));
+        auto* b = eng::Button::create(file, file);
+        bubbles.push_back(b);
+        b->setAnchorPoint({0.5f, 1.f});
+        b->setTouchEnabled(true);
+        float r = eng::random01();
+        int m = int(eng::random32() % 900);
+        b->setPosition(at(100 + 800 * r, -float(1 + m)));
+        b->setScale(bsx, sy);
+        addChild(b, 100);
+        b->addClickEventListener([this](eng::Button* me) {
+            sound("Tap_1.mp3");
+            me->setTouchEnabled(false);
+            me->setVisible(false);
+            auto* burst = eng::Sprite::create("L42_Blast.png");
+            burst->setPosition(me->getPosition());
+            burst->setScale(bsx, sy);
+            addChild(burst, 10);
+            burst->runAction(act::fadeOut(1.f));
+        });
+        float r2 = eng::random01();
+        b->runAction(act::sequence(act::moveBy(5.f + 5.f * r2, Vec2{0, 1500 * sy}),
+                                   act::callFunc([&bubbles, b] { std::erase(bubbles, b); }), act::removeSelf()));
+    }
+}
+
 void ActivityFrame::ROT_ACT(eng::Node* sprite) {
     voice("Wrong_Sound.mp3");
     sprite->runAction(act::sequence(act::rotateTo(0.1f, -20.f), act::rotateTo(0.1f, 20.f), act::rotateTo(0.1f, 0.f)));
@@ -202,8 +232,8 @@ void ActivityFrame::ROT_ACT(eng::Node* sprite) {
 
 // --- buttons and the back key --------------------------------------------------
 
-void ActivityFrame::bounce(eng::Node* n, Vec2 scale) {
-    n->runAction(act::sequence(act::scaleTo(0.2f, scale * 0.8f), act::scaleTo(0.2f, scale)));
+void ActivityFrame::bounce(eng::Node* n, Vec2 scale, float half) {
+    n->runAction(act::sequence(act::scaleTo(half, scale * 0.8f), act::scaleTo(half, scale)));
 }
 
 void ActivityFrame::leaveToMenu() {
@@ -228,7 +258,7 @@ void ActivityFrame::onSecondButton() {
 }
 
 void ActivityFrame::onHomeButton() {
-    sound("Tap_1.mp3");
+    sound(spec.popupTap);
     homeButton->setTouchEnabled(false);
     bounce(homeButton, {1, 1});
     const char* target = spec.homeGoesToMenu ? "Level_1" : "HelloWorld";
@@ -236,7 +266,7 @@ void ActivityFrame::onHomeButton() {
 }
 
 void ActivityFrame::onReplayButton() {
-    sound("Tap_1.mp3");
+    sound(spec.popupTap);
     replayButton->setTouchEnabled(false);
     bounce(replayButton, {1, 1});
     if (eng::Scene* s = replayScene()) director().replaceScene(s, 0.5f);

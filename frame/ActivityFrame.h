@@ -31,6 +31,14 @@ struct FrameSpec {
     eng::Vec2 backButtonAt{80, 590};
     bool counter = true;                // the "%d/N" progress counter at the top right
     bool homeGoesToMenu = false;        // home on the popup leads to the category menu
+    // The completion popup: where its frame waits above the screen, the
+    // picture of its second button, the scale of both buttons on the frame
+    // and the tap they make.
+    eng::Vec2 frameAt{512, 1128};
+    std::string replayImage = "Replay_BTN.png";
+    eng::Vec2 popupButtonScale{0.8f, 1.f};
+    std::string popupTap = "Tap_1.mp3";
+    bool popup = true;                  // the completion popup (free play has none)
     // 3: sparkle at the praise spot, the question voice 1 s later, then the
     // next question. 2: sparkles over the whole screen at once, the next
     // question 1 s later (the scenes where the child joins pairs by lines).
@@ -114,8 +122,13 @@ protected:
     // The same label, not placed anywhere yet (for a label on a card or box).
     eng::Label* styledLabel(const std::string& text, float size);
     eng::ParticleSystem* addParticles(const std::string& file, eng::Vec2 pos, eng::Vec2 scale, int z);
-    // Press bounce of a button: to 0.8 of `scale` in 0.2 s and back.
-    void bounce(eng::Node* n, eng::Vec2 scale);
+    // Press bounce of a button: to 0.8 of `scale` in `half` s and back.
+    void bounce(eng::Node* n, eng::Vec2 scale, float half = 0.2f);
+    // A wave of `count` bubbles from below the bottom edge, each rising 1500
+    // reference units in 5 to 10 s and gone at the top; a tap pops one into
+    // a burst that fades. The bubbles are buttons, so they pop while the
+    // scene's listeners are paused. `bubbles` holds those still rising.
+    void releaseBubbles(int count, std::vector<eng::Button*>& bubbles);
     // "%d/N" with the current counter.
     void showCounter();
     // The list `key` of category `category` in "Database_1.plist", with at
