@@ -148,22 +148,27 @@ void ActivityFrame::Method_Step_2(float) {
         closeQuestion();
         return;
     }
-    if (std::string v = questionVoice(); !v.empty()) sound(v);
+    if (spec.praiseInStep2)
+        Vocal_Sound();
+    else if (std::string v = questionVoice(); !v.empty())
+        sound(v);
     lastParticles = addParticles("Comp_Clean.plist", at(512, 384), {sx, sy}, 100);
     scheduleOnce([this](float dt) { Method_Step_3(dt); }, 2.f, "Method_Step_3");
 }
 
-void ActivityFrame::Method_Step_3(float) { closeQuestion(); }
+void ActivityFrame::Method_Step_3(float) { closeQuestion(!spec.praiseInStep2); }
 
-void ActivityFrame::closeQuestion(bool praiseVoice) {
+void ActivityFrame::closeQuestion(bool praiseVoice, bool countOn) {
     if (counter == spec.total) {
         complete();
         return;
     }
     if (praiseVoice) Vocal_Sound();
     shrinkQuestion();
-    ++counter;
-    showCounter();
+    if (countOn) {
+        ++counter;
+        showCounter();
+    }
     scheduleOnce([this](float dt) { Start_Pause(dt); }, 1.f, "Start_Pause");
 }
 
@@ -241,6 +246,7 @@ void ActivityFrame::leaveToMenu() {
 }
 
 void ActivityFrame::onBackButton() {
+    if (spec.backCutsVoice && MUSIC == 1) director().audio().stopEffect(VocalSound);
     sound("Tap_1.mp3");
     AdCall_Jni::showFullScreenAd();
     backButton->setTouchEnabled(false);
@@ -249,12 +255,16 @@ void ActivityFrame::onBackButton() {
 }
 
 void ActivityFrame::onSecondButton() {
-    if (!inputOpen) return;
-    if (std::string v = questionVoice(); !v.empty()) sound(v);
+    if (inputOpen) Sound_Method(0);
+}
+
+void ActivityFrame::Sound_Method(float) {
+    if (std::string v = questionVoice(); !v.empty()) spec.questionCutsVoice ? voice(v) : sound(v);
+    if (!soundButton) return;
     soundButton->setOpacity(150);
     soundButton->setTouchEnabled(false);
     bounce(soundButton, {bsx, sy});
-    scheduleOnce([this](float dt) { Sound_Btn_Enable(dt); }, 1.f, "Sound_Btn_Enable");
+    scheduleOnce([this](float dt) { Sound_Btn_Enable(dt); }, spec.secondButtonRest, "Sound_Btn_Enable");
 }
 
 void ActivityFrame::onHomeButton() {

@@ -31,6 +31,9 @@ struct FrameSpec {
     eng::Vec2 backButtonAt{80, 590};
     bool counter = true;                // the "%d/N" progress counter at the top right
     bool homeGoesToMenu = false;        // home on the popup leads to the category menu
+    bool backCutsVoice = false;         // the back button stops the voice in VocalSound
+    bool questionCutsVoice = false;     // the question's voice stops the last voice (voice())
+    float secondButtonRest = 1.f;       // seconds the second button rests after speaking
     // The completion popup: where its frame waits above the screen, the
     // picture of its second button, the scale of both buttons on the frame
     // and the tap they make.
@@ -43,6 +46,9 @@ struct FrameSpec {
     // next question. 2: sparkles over the whole screen at once, the next
     // question 1 s later (the scenes where the child joins pairs by lines).
     int praiseSteps = 3;
+    // Step 2 gives the praise voice instead of the question's voice, and
+    // step 3 only shrinks the question away (the counting scenes).
+    bool praiseInStep2 = false;
 };
 
 class ActivityFrame : public eng::Layer {
@@ -58,6 +64,12 @@ public:
     // A random praise voice.
     void Vocal_Sound();
     void Sound_Btn_Enable(float dt);
+    // Speaks the question (its voice, stopping the last voice only with
+    // questionCutsVoice) and rests the second button: dimmed, untouchable
+    // and bounced, back after secondButtonRest (1 s). The
+    // second button calls it while answers are accepted; a scene may also
+    // schedule it when a question opens.
+    void Sound_Method(float dt);
 
     // --- praise -----------------------------------------------------------
     // Sparkle at the praise spot, then the question voice with particles over
@@ -68,8 +80,9 @@ public:
     virtual void Method_Step_3(float dt);
     // The last praise step: completes after the last question, or praises
     // (unless the voice came earlier), shrinks the question away, counts on
-    // and builds the next question 1 s later.
-    void closeQuestion(bool praiseVoice = true);
+    // (unless the answer was wrong and the question comes again) and builds
+    // the next question 1 s later.
+    void closeQuestion(bool praiseVoice = true, bool countOn = true);
     // The last question answered: "Welldone.mp3", the shower, the popup.
     void complete();
     void Last_Effect(float dt);
@@ -94,6 +107,10 @@ protected:
     // The voice of the current question ("" for none): praise step 2 and the
     // second button play it.
     virtual std::string questionVoice() const { return {}; }
+    // The second button was clicked: while a question waits for its answer,
+    // its voice is played again and the button rests for 1 s. A scene with a
+    // longer spoken question replaces this.
+    virtual void onSecondButton();
     // Where the sparkles of praise step 1 burst.
     virtual eng::Vec2 praiseSpot() const { return at(512, 384); }
     // Praise step 3 shrinks the question's pictures away.
@@ -159,7 +176,6 @@ protected:
 
 private:
     void onBackButton();
-    void onSecondButton();
     void onHomeButton();
     void onReplayButton();
     void onBackKey(int code);
