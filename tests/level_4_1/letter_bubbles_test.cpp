@@ -196,7 +196,9 @@ TEST_F(LetterBubblesTest, ATouchOverTheTargetAndAnotherBubbleDoesBoth) {
     bool buzzStopped = false;
     for (const Record& r : rt.records()) {
         if (r.kind == "effect" && r.op == "stop" && r.id == buzz) buzzStopped = true;
-        if (r.kind == "effect" && r.op == "play" && r.file == "Alphabet_1.mp3") EXPECT_TRUE(buzzStopped);
+        if (r.kind == "effect" && r.op == "play" && r.file == "Alphabet_1.mp3") {
+            EXPECT_TRUE(buzzStopped);
+        }
     }
     EXPECT_EQ(played("Sparkle_S_3.mp3"), 1u);
     EXPECT_GT(b2->getNumberOfRunningActions(), 0);

@@ -4,6 +4,7 @@
 // letter's bubble as soon as it is in reach, then waits half a second.
 // usage: level_4_1_shots DIR
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "activities/category4/Level_4_1.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     game::nativeInit();
