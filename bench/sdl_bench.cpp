@@ -77,16 +77,30 @@ void reportCalls(benchmark::State& state) {
     state.counters["quads"] = g_renderer->stats().quads;
 }
 
+// Arguments: how many different pictures, and whether pictures share atlas pages.
 void BM_Sprites2000_Renderer(benchmark::State& state) {
-    addSprites(freshScene(), int(state.range(0)));
+    // A renderer of its own, so that pictures packed before do not count.
+    sdlrt::SdlRenderer renderer(g_sdl);
+    renderer.setAtlas(state.range(1) != 0);
     eng::Director& d = eng::Director::get();
+    addSprites(freshScene(), int(state.range(0)));
+    d.setRenderer(&renderer);
     for (auto _ : state) {
         d.mainLoop(1.f / 60.f);
         syncGpu();
     }
-    reportCalls(state);
+    state.counters["draw_calls"] = renderer.stats().geometryCalls;
+    state.counters["quads"] = renderer.stats().quads;
+    d.reset();
+    d.textures().clear();
+    d.setRenderer(g_renderer.get());
 }
-BENCHMARK(BM_Sprites2000_Renderer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sprites2000_Renderer)
+    ->ArgNames({"pictures", "atlas"})
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The engine's half alone: flattening the scene graph into quads.
 void BM_Sprites2000_BuildFrameOnly(benchmark::State& state) {
@@ -105,13 +119,16 @@ void BM_Sprites2000_RawGeometry(benchmark::State& state) {
     addSprites(freshScene(), 1);
     eng::RenderContext ctx;
     eng::Director::get().buildFrame(ctx);
-    SDL_Texture* tex = g_renderer->sdlTexture(ctx.cmds.front().texture);
+    sdlrt::SdlRenderer::Binding bound = g_renderer->bind(ctx.cmds.front().texture);
+    SDL_Texture* tex = bound.tex;
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
     for (const eng::DrawCmd& c : ctx.cmds) {
         int base = int(v.size());
         for (const eng::Vertex& q : c.quad)
-            v.push_back({{q.x, 640.f - q.y}, {q.color.r, q.color.g, q.color.b, q.color.a}, {q.u, q.v}});
+            v.push_back({{q.x, 640.f - q.y},
+                         {q.color.r, q.color.g, q.color.b, q.color.a},
+                         {bound.u0 + q.u * bound.su, bound.v0 + q.v * bound.sv}});
         for (int i : {0, 1, 2, 0, 2, 3}) idx.push_back(base + i);
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

@@ -94,12 +94,17 @@ std::string baseName(const std::string& path) {
 SdlRenderer::SdlRenderer(SDL_Renderer* r, eng::Size design) : r_(r), design_(design) {
     SDL_RenderSetLogicalSize(r_, 0, 0);
     applyDesignScale();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+        pageSize_ = std::min(pageSize_, std::min(info.max_texture_width, info.max_texture_height));
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, e] : cache_)
-        if (e.tex) SDL_DestroyTexture(e.tex);
+        if (e.b.tex && !e.b.inAtlas) SDL_DestroyTexture(e.b.tex);
     cache_.clear();
+    for (Page& p : pages_)
+        if (p.tex) SDL_DestroyTexture(p.tex);
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
@@ -124,7 +129,7 @@ void SdlRenderer::applyDesignScale() {
 void SdlRenderer::textureDestroyed(uint64_t id) {
     auto it = cache_.find(id);
     if (it == cache_.end()) return;
-    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    release(it->second);
     cache_.erase(it);
 }
 
@@ -145,7 +150,7 @@ TTF_Font* SdlRenderer::font(const std::string& path, int size, int outline) {
     return fonts_[key] = f;
 }
 
-SDL_Texture* SdlRenderer::renderText(const eng::Texture* tex) {
+SDL_Surface* SdlRenderer::renderTextSurface(const eng::Texture* tex) {
     const eng::TextStyle& st = tex->textStyle();
     int w = tex->width(), h = tex->height();
     if (st.text.empty() || st.fontPath.empty()) return nullptr;
@@ -189,9 +194,7 @@ SDL_Texture* SdlRenderer::renderText(const eng::Texture* tex) {
     } else {
         eng::logError("render", "text cannot be drawn: \"" + st.text + "\": " + TTF_GetError());
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, canvas);
-    SDL_FreeSurface(canvas);
-    return t;
+    return canvas;
 }
 
 SDL_Texture* SdlRenderer::makeTexture(const eng::Texture* tex) {
@@ -202,7 +205,10 @@ SDL_Texture* SdlRenderer::makeTexture(const eng::Texture* tex) {
             if (!t) eng::logError("render", "picture cannot be uploaded: " + tex->name());
             break;
         case eng::TextureKind::Text:
-            t = renderText(tex);
+            if (SDL_Surface* canvas = renderTextSurface(tex)) {
+                t = SDL_CreateTextureFromSurface(r_, canvas);
+                SDL_FreeSurface(canvas);
+            }
             break;
         case eng::TextureKind::Target:
             if (tex->width() > 0 && tex->height() > 0) {
@@ -230,17 +236,154 @@ SDL_Texture* SdlRenderer::makeTexture(const eng::Texture* tex) {
     return t;
 }
 
-SDL_Texture* SdlRenderer::sdlTexture(const eng::Texture* tex) {
-    if (!tex) return nullptr;
+bool SdlRenderer::placeInPage(Page& p, int w, int h, int& x, int& y) {
+    // The lowest shelf that is tall enough and has room; else a new shelf.
+    Shelf* best = nullptr;
+    for (Shelf& s : p.shelves)
+        if (s.h >= h && s.x + w <= p.w && (!best || s.h < best->h)) best = &s;
+    if (best && best->h <= h * 2) {
+        x = best->x;
+        y = best->y;
+        best->x += w;
+        return true;
+    }
+    if (p.nextY + h > p.h || w > p.w) {
+        if (!best) return false;
+        x = best->x;
+        y = best->y;
+        best->x += w;
+        return true;
+    }
+    p.shelves.push_back({p.nextY, h, w});
+    x = 0;
+    y = p.nextY;
+    p.nextY += h;
+    return true;
+}
+
+SdlRenderer::Page* SdlRenderer::newPage() {
+    Page p;
+    p.w = p.h = pageSize_;
+    p.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.w, p.h);
+    if (!p.tex) {
+        atlasOn_ = false;  // no pages here: every picture gets its own texture
+        eng::logError("render", std::string("no atlas page, pictures are drawn one by one: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::vector<uint32_t> clear(size_t(p.w) * size_t(p.h), 0);
+    SDL_UpdateTexture(p.tex, nullptr, clear.data(), p.w * 4);
+    SDL_SetTextureScaleMode(p.tex, SDL_ScaleModeLinear);
+    pages_.push_back(std::move(p));
+    return &pages_.back();
+}
+
+bool SdlRenderer::packSurface(SDL_Surface* argb, bool text, Binding& out, Slot& slot) {
+    if (!atlasOn_) return false;
+    // One extra pixel round the picture repeats its edge, so that smooth
+    // filtering at the edge never picks up a neighbour in the page. Text
+    // takes slots of rounded sizes that a later text can take over.
+    int w = argb->w + 2, h = argb->h + 2;
+    int sw = text ? (w + 15) / 16 * 16 : w, sh = text ? (h + 7) / 8 * 8 : h;
+    // Pictures and text share the pages, so that a label between two
+    // pictures does not break their batch.
+    int limit = pageSize_ / 3;
+    if (sw > limit || sh > limit) return false;
+    slot = Slot{};
+    if (text) {
+        auto& spare = freeText_[{sw, sh}];
+        if (!spare.empty()) {
+            slot = spare.back();
+            spare.pop_back();
+        }
+    }
+    if (slot.page < 0) {
+        int x = 0, y = 0;
+        for (size_t i = 0; i < pages_.size() && slot.page < 0; ++i)
+            if (placeInPage(pages_[i], sw, sh, x, y)) slot = {int(i), x, y, sw, sh};
+        if (slot.page < 0) {
+            Page* p = newPage();
+            if (!p || !placeInPage(*p, sw, sh, x, y)) return false;
+            slot = {int(pages_.size() - 1), x, y, sw, sh};
+        }
+    }
+    std::vector<uint32_t> px(size_t(sw) * size_t(sh), 0);
+    SDL_LockSurface(argb);
+    for (int yy = 0; yy < h; ++yy) {
+        int sy = std::clamp(yy - 1, 0, argb->h - 1);
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + sy * argb->pitch);
+        for (int xx = 0; xx < w; ++xx) px[size_t(yy) * size_t(sw) + size_t(xx)] = row[std::clamp(xx - 1, 0, argb->w - 1)];
+    }
+    SDL_UnlockSurface(argb);
+    const Page& page = pages_[size_t(slot.page)];
+    SDL_Rect dst{slot.x, slot.y, sw, sh};
+    if (SDL_UpdateTexture(page.tex, &dst, px.data(), sw * 4) != 0) {
+        releaseSlot(slot, text);
+        return false;
+    }
+    out.tex = page.tex;
+    out.inAtlas = true;
+    out.u0 = float(slot.x + 1) / float(page.w);
+    out.v0 = float(slot.y + 1) / float(page.h);
+    out.su = float(argb->w) / float(page.w);
+    out.sv = float(argb->h) / float(page.h);
+    ++stats_.textureUploads;
+    return true;
+}
+
+void SdlRenderer::releaseSlot(Slot& slot, bool text) {
+    // A picture's place is not reused (pictures live for the process); a
+    // text's place goes to the next text of its size.
+    if (slot.page >= 0 && text) freeText_[{slot.w, slot.h}].push_back(slot);
+    slot = Slot{};
+}
+
+void SdlRenderer::release(Entry& e) {
+    if (e.b.tex && !e.b.inAtlas) SDL_DestroyTexture(e.b.tex);
+    releaseSlot(e.slot, e.text);
+    e.b = Binding{};
+}
+
+SdlRenderer::Binding SdlRenderer::bind(const eng::Texture* tex) {
+    if (!tex) return {};
     Entry& e = cache_[tex->id()];
     // A canvas keeps its pixels for its whole life; the others follow their content.
     bool stale = e.version != tex->version() && tex->kind() != eng::TextureKind::Target;
-    if ((e.tex || e.failed) && !stale) return e.tex;
-    if (e.tex) SDL_DestroyTexture(e.tex);
-    e.tex = makeTexture(tex);
-    e.failed = e.tex == nullptr;
+    if ((e.b.tex || e.failed) && !stale) return e.b;
+    release(e);
+    e.text = tex->kind() == eng::TextureKind::Text;
+    if (tex->kind() == eng::TextureKind::Image && tex->surface()) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(tex->surface(), SDL_PIXELFORMAT_ARGB8888, 0)) {
+            packSurface(argb, false, e.b, e.slot);
+            SDL_FreeSurface(argb);
+        }
+    } else if (e.text && atlasOn_) {
+        if (SDL_Surface* canvas = renderTextSurface(tex)) {
+            if (!packSurface(canvas, true, e.b, e.slot)) {
+                e.b.tex = SDL_CreateTextureFromSurface(r_, canvas);
+                if (e.b.tex) {
+                    SDL_SetTextureScaleMode(e.b.tex, SDL_ScaleModeLinear);
+                    ++stats_.textureUploads;
+                }
+            }
+            SDL_FreeSurface(canvas);
+        }
+        e.failed = e.b.tex == nullptr;
+        e.version = tex->version();
+        return e.b;
+    }
+    if (!e.b.tex) e.b.tex = makeTexture(tex);
+    e.failed = e.b.tex == nullptr;
     e.version = tex->version();
-    return e.tex;
+    return e.b;
+}
+
+SDL_Point SdlRenderer::pixelSize(const eng::Texture* tex) {
+    Binding b = bind(tex);
+    if (!b.tex) return {0, 0};
+    int w = 0, h = 0;
+    SDL_QueryTexture(b.tex, nullptr, nullptr, &w, &h);
+    return {int(std::lround(b.su * float(w))), int(std::lround(b.sv * float(h)))};
 }
 
 void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendFunc b) {
@@ -274,19 +417,17 @@ void SdlRenderer::drawList(const std::vector<eng::DrawCmd>& cmds, float flipHeig
     eng::BlendFunc batchBlend;
     bool open = false;
     const eng::Texture* lastTex = nullptr;
-    SDL_Texture* lastSdl = nullptr;
+    Binding b;
     for (const eng::DrawCmd& c : cmds) {
-        SDL_Texture* t = nullptr;
-        if (c.texture) {
-            if (c.texture == lastTex) {
-                t = lastSdl;
-            } else {
-                t = sdlTexture(c.texture);
-                lastTex = c.texture;
-                lastSdl = t;
-            }
-            if (!t) continue;  // nothing to show (missing font, empty text)
+        if (!c.texture) {
+            b = Binding{};
+            lastTex = nullptr;
+        } else if (c.texture != lastTex) {
+            b = bind(c.texture);
+            lastTex = c.texture;
         }
+        SDL_Texture* t = b.tex;
+        if (c.texture && !t) continue;  // nothing to show (missing font, empty text)
         if (open && (t != batchTex || !(c.blend == batchBlend))) flush(batchTex, batchBlend);
         batchTex = t;
         batchBlend = c.blend;
@@ -296,7 +437,7 @@ void SdlRenderer::drawList(const std::vector<eng::DrawCmd>& cmds, float flipHeig
             SDL_Vertex sv;
             sv.position = {v.x, flipHeight - v.y};
             sv.color = {v.color.r, v.color.g, v.color.b, v.color.a};
-            sv.tex_coord = {v.u, v.v};
+            sv.tex_coord = {b.u0 + v.u * b.su, b.v0 + v.v * b.sv};
             verts_.push_back(sv);
         }
         const int idx[6] = {0, 1, 2, 0, 2, 3};

@@ -2,6 +2,9 @@
 // that share a texture and a blend function go out as one batch of textured
 // triangles; pictures, label text and off-screen canvases become SDL
 // textures once and are cached by texture id until their content changes.
+// Pictures up to a third of a page, and label text, are packed into shared
+// atlas pages, so that the different pictures and labels of a scene still
+// batch together; a text's place is reused by the next text of its size.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +13,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -37,9 +41,24 @@ public:
     // Exact fit: the design area stretched over the whole output.
     void applyDesignScale();
 
-    // The SDL texture for an engine texture (made or re-made as needed);
-    // nullptr when it cannot be made (missing font, empty text).
-    SDL_Texture* sdlTexture(const eng::Texture* tex);
+    // Where an engine texture lives on the GPU (made or re-made as needed):
+    // an SDL texture and the part of it that holds the picture, as uv
+    // offset and scale. tex is nullptr when it cannot be made (missing font,
+    // empty text).
+    struct Binding {
+        SDL_Texture* tex = nullptr;
+        float u0 = 0, v0 = 0, su = 1, sv = 1;
+        bool inAtlas = false;
+    };
+    Binding bind(const eng::Texture* tex);
+    SDL_Texture* sdlTexture(const eng::Texture* tex) { return bind(tex).tex; }
+    // The size in pixels of the picture itself (its part of a page).
+    SDL_Point pixelSize(const eng::Texture* tex);
+
+    // Atlas pages on (the default) or off, for comparisons; set it before
+    // the first frame.
+    void setAtlas(bool on) { atlasOn_ = on; }
+    size_t atlasPages() const { return pages_.size(); }
     SDL_Renderer* sdl() const { return r_; }
 
     // The current output read back as a 32-bit surface (caller frees it).
@@ -58,13 +77,34 @@ public:
     static SDL_BlendMode blendMode(eng::BlendFunc b);
 
 private:
+    struct Slot {
+        int page = -1;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
     struct Entry {
-        SDL_Texture* tex = nullptr;
+        Binding b;
+        Slot slot;
+        bool text = false;
         uint64_t version = 0;
         bool failed = false;
     };
+    // A page of packed pictures, filled shelf by shelf.
+    struct Shelf {
+        int y, h, x;
+    };
+    struct Page {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        std::vector<Shelf> shelves;
+        int nextY = 0;
+    };
     SDL_Texture* makeTexture(const eng::Texture* tex);
-    SDL_Texture* renderText(const eng::Texture* tex);
+    Page* newPage();
+    bool packSurface(SDL_Surface* argb, bool text, Binding& out, Slot& slot);
+    void releaseSlot(Slot& slot, bool text);
+    void release(Entry& e);
+    bool placeInPage(Page& p, int w, int h, int& x, int& y);
+    SDL_Surface* renderTextSurface(const eng::Texture* tex);
     TTF_Font* font(const std::string& path, int size, int outline);
     void setBlend(SDL_Texture* t, eng::BlendFunc b);
     void flush(SDL_Texture* t, eng::BlendFunc b);
@@ -77,6 +117,10 @@ private:
     std::vector<int> indices_;
     Stats stats_;
     bool blendWarned_ = false;
+    bool atlasOn_ = true;
+    int pageSize_ = 2048;
+    std::vector<Page> pages_;
+    std::map<std::pair<int, int>, std::vector<Slot>> freeText_;
 };
 
 }  // namespace sdlrt

@@ -181,14 +181,12 @@ TEST_F(SdlWindowTest, LabelTextureHasTheMeasuredSize) {
         ASSERT_EQ(ctx.cmds.size(), 2u) << "shadow and text";
         const eng::Texture* t = ctx.cmds[1].texture;
         ASSERT_NE(t, nullptr);
-        SDL_Texture* st = renderer->sdlTexture(t);
-        ASSERT_NE(st, nullptr) << c.text;
-        int w = 0, h = 0;
-        SDL_QueryTexture(st, nullptr, nullptr, &w, &h);
+        ASSERT_NE(renderer->sdlTexture(t), nullptr) << c.text;
+        SDL_Point px = renderer->pixelSize(t);
         eng::Size measured = l->getContentSize();
-        EXPECT_EQ(w, int(measured.width)) << c.text;
-        EXPECT_EQ(h, int(measured.height)) << c.text;
-        EXPECT_GT(w, 0);
+        EXPECT_EQ(px.x, int(measured.width)) << c.text;
+        EXPECT_EQ(px.y, int(measured.height)) << c.text;
+        EXPECT_GT(px.x, 0);
     }
 }
 
@@ -251,27 +249,58 @@ TEST_F(SdlWindowTest, TexturesAreMadeOnceAndRemadeOnlyWhenTheirContentChanges) {
     EXPECT_EQ(renderer->cachedTextures(), cached - 1) << "a freed label's texture is released";
 }
 
+TEST_F(SdlWindowTest, ChangingTextReusesItsPlaceInTheTextPages) {
+    // A counter that runs through many values, as a long game does.
+    eng::Label* l = eng::Label::create("0/30", "ARLRDBD.ttf", 40);
+    l->enableOutline({0, 0, 0, 255}, 1);
+    l->setPosition(568, 320);
+    layer->addChild(l);
+    draw();
+    size_t pages = renderer->atlasPages();
+    for (int i = 1; i <= 300; ++i) {
+        l->setString(std::to_string(i % 31) + "/30");
+        draw();
+    }
+    EXPECT_EQ(renderer->atlasPages(), pages);
+    // The last text is the one shown: "29/30" is wider than "1/30".
+    l->setString("1/30");
+    draw();
+    l->setString("29/30");
+    eng::RenderContext ctx;
+    eng::Director::get().buildFrame(ctx);
+    ASSERT_FALSE(ctx.cmds.empty());
+    EXPECT_EQ(renderer->pixelSize(ctx.cmds.back().texture).x, int(l->getContentSize().width));
+}
+
 TEST_F(SdlWindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
+    // Small pictures share atlas pages; a big one has a texture of its own.
     eng::Texture* a = solid(8, 8, {255, 0, 0, 255});
     eng::Texture* b = solid(8, 8, {0, 255, 0, 255});
+    eng::Texture* big = solid(800, 800, {0, 0, 255, 255});
+    using List = std::vector<std::pair<eng::Texture*, eng::BlendFunc>>;
     struct Case {
         const char* name;
-        std::vector<std::pair<eng::Texture*, eng::BlendFunc>> sprites;
+        List sprites;
         int calls;
     };
-    std::vector<std::pair<eng::Texture*, eng::BlendFunc>> same(200, {a, eng::BlendFunc::normal()});
-    std::vector<std::pair<eng::Texture*, eng::BlendFunc>> grouped, alternating, blends;
-    for (int i = 0; i < 100; ++i) grouped.push_back({i < 50 ? a : b, eng::BlendFunc::normal()});
-    for (int i = 0; i < 10; ++i) alternating.push_back({i % 2 ? a : b, eng::BlendFunc::normal()});
-    for (int i = 0; i < 10; ++i) blends.push_back({a, i < 5 ? eng::BlendFunc::normal() : eng::BlendFunc::additive()});
+    List same(200, {a, eng::BlendFunc::normal()});
+    List smallMixed, bigMixed, blends;
+    for (int i = 0; i < 100; ++i) smallMixed.push_back({i % 2 ? a : b, eng::BlendFunc::normal()});
+    for (int i = 0; i < 10; ++i) bigMixed.push_back({i % 2 ? a : big, eng::BlendFunc::normal()});
+    for (int i = 0; i < 10; ++i) blends.push_back({i % 3 ? a : b, i < 5 ? eng::BlendFunc::normal() : eng::BlendFunc::additive()});
     Case cases[] = {
-        {"same", same, 1}, {"grouped", grouped, 2}, {"alternating", alternating, 10}, {"blends", blends, 2}};
+        {"one picture", same, 1},
+        {"two small pictures in turn", smallMixed, 1},
+        {"a big picture in turn with a small one", bigMixed, 10},
+        {"normal, then additive", blends, 2},
+    };
     for (const Case& c : cases) {
         layer->removeAllChildren();
         int i = 0;
         for (auto& [t, bl] : c.sprites) {
             eng::Sprite* s = eng::Sprite::createWithTexture(t);
             s->setBlendFunc(bl);
+            s->setScale(t == big ? 0.05f : 1.f);
             s->setPosition(float(20 + (i * 7) % 1100), float(20 + (i * 13) % 600));
             s->setLocalZOrder(i++);
             layer->addChild(s);
@@ -280,6 +309,30 @@ TEST_F(SdlWindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
         EXPECT_EQ(renderer->stats().geometryCalls, c.calls) << c.name;
         EXPECT_EQ(renderer->stats().quads, int(c.sprites.size())) << c.name;
     }
+}
+
+TEST_F(SdlWindowTest, PackedPicturesNeverBleedIntoTheirNeighbours) {
+    // Packed side by side in one page: red, then green, then red again.
+    eng::Texture* red = solid(16, 16, {255, 0, 0, 255});
+    eng::Texture* green = solid(16, 16, {0, 255, 0, 255});
+    eng::Texture* red2 = solid(16, 16, {255, 0, 0, 255});
+    for (eng::Texture* t : {red, green, red2}) ASSERT_TRUE(renderer->bind(t).inAtlas);
+    ASSERT_EQ(renderer->bind(red).tex, renderer->bind(green).tex) << "one page";
+    // Green blown up 30 times: its smoothly filtered edges stay green.
+    eng::Sprite* s = eng::Sprite::createWithTexture(green);
+    s->setPosition(568, 320);
+    s->setScale(30);
+    s->setRotation(7);
+    layer->addChild(s);
+    auto shot = draw();
+    int worst = 0;
+    for (float f = 0.2f; f < 15.9f; f += 0.5f) {
+        for (eng::Vec2 local : {eng::Vec2{0.15f, f}, eng::Vec2{15.85f, f}, eng::Vec2{f, 0.15f}, eng::Vec2{f, 15.85f}}) {
+            Rgba c = at(*shot, s->convertToWorldSpace(local));
+            worst = std::max(worst, c.r);
+        }
+    }
+    EXPECT_LT(worst, 8) << "red from the neighbouring pictures shows at the edge";
 }
 
 class FourThreeWindowTest : public SdlWindowTest {
