@@ -112,6 +112,8 @@ void Director::mainLoop(float dt) {
     scheduler_.update(dt);
     actions_.update(dt);
     if (running_ && running_->getPhysicsWorld()) running_->getPhysicsWorld()->step(dt);
+    // A scene fading out keeps falling and rolling until it is gone.
+    if (leaving_ && leaving_->getPhysicsWorld()) leaving_->getPhysicsWorld()->step(dt);
     audio().update(dt);
     inFrame_ = false;
     if (renderer_) {
