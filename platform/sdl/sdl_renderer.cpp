@@ -100,13 +100,19 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, eng::Size design) : r_(r), design_(des
 }
 
 SdlRenderer::~SdlRenderer() {
+    forgetTextures();
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+void SdlRenderer::forgetTextures() {
     for (auto& [id, e] : cache_)
         if (e.b.tex && !e.b.inAtlas) SDL_DestroyTexture(e.b.tex);
     cache_.clear();
     for (Page& p : pages_)
         if (p.tex) SDL_DestroyTexture(p.tex);
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    pages_.clear();
+    freeText_.clear();
 }
 
 SDL_BlendMode SdlRenderer::blendMode(eng::BlendFunc b) {
@@ -237,7 +243,8 @@ SDL_Texture* SdlRenderer::makeTexture(const eng::Texture* tex) {
 }
 
 bool SdlRenderer::placeInPage(Page& p, int w, int h, int& x, int& y) {
-    // The lowest shelf that is tall enough and has room; else a new shelf.
+    // The shortest shelf that is tall enough and has room (unless it would
+    // waste more than half its height); else a new shelf; else any shelf.
     Shelf* best = nullptr;
     for (Shelf& s : p.shelves)
         if (s.h >= h && s.x + w <= p.w && (!best || s.h < best->h)) best = &s;
@@ -312,7 +319,8 @@ bool SdlRenderer::packSurface(SDL_Surface* argb, bool text, Binding& out, Slot& 
         int sy = std::clamp(yy - 1, 0, argb->h - 1);
         const uint32_t* row =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + sy * argb->pitch);
-        for (int xx = 0; xx < w; ++xx) px[size_t(yy) * size_t(sw) + size_t(xx)] = row[std::clamp(xx - 1, 0, argb->w - 1)];
+        for (int xx = 0; xx < w; ++xx)
+            px[size_t(yy) * size_t(sw) + size_t(xx)] = row[std::clamp(xx - 1, 0, argb->w - 1)];
     }
     SDL_UnlockSurface(argb);
     const Page& page = pages_[size_t(slot.page)];

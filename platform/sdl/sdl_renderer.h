@@ -13,8 +13,8 @@
 #include <map>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render.h"
@@ -54,6 +54,11 @@ public:
     SDL_Texture* sdlTexture(const eng::Texture* tex) { return bind(tex).tex; }
     // The size in pixels of the picture itself (its part of a page).
     SDL_Point pixelSize(const eng::Texture* tex);
+
+    // Drops every GPU texture; they are made again from the engine's
+    // textures as they are drawn (after the graphics device was reset; a
+    // canvas comes back empty).
+    void forgetTextures();
 
     // Atlas pages on (the default) or off, for comparisons; set it before
     // the first frame.

@@ -302,6 +302,11 @@ bool Runtime::handleEvent(const SDL_Event& e) {
                     break;
             }
             break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The graphics device lost every texture (it happens on phones).
+            eng::logInfo("sdl", "the graphics device was reset: textures are made again");
+            if (renderer_) renderer_->forgetTextures();
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             enterBackground();
             break;

@@ -243,6 +243,15 @@ TEST_F(SdlWindowTest, TexturesAreMadeOnceAndRemadeOnlyWhenTheirContentChanges) {
     l->setTextColor({255, 0, 0});
     draw();
     EXPECT_EQ(renderer->stats().textureUploads, uploads + 2) << "new colour";
+    // After a device reset everything is made again from the engine's side.
+    auto before = draw();
+    Rgba sprite = at(*before, {150, 100});
+    renderer->forgetTextures();
+    EXPECT_EQ(renderer->cachedTextures(), 0u);
+    auto after = draw();
+    EXPECT_TRUE(near(at(*after, {150, 100}), sprite, 0));
+    EXPECT_TRUE(near(at(*after, {150, 100}), {255, 255, 255}, 0));
+    EXPECT_EQ(renderer->cachedTextures(), 2u);
     size_t cached = renderer->cachedTextures();
     l->removeFromParent();
     draw();  // the label is freed at the end of the frame
@@ -287,7 +296,8 @@ TEST_F(SdlWindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
     List smallMixed, bigMixed, blends;
     for (int i = 0; i < 100; ++i) smallMixed.push_back({i % 2 ? a : b, eng::BlendFunc::normal()});
     for (int i = 0; i < 10; ++i) bigMixed.push_back({i % 2 ? a : big, eng::BlendFunc::normal()});
-    for (int i = 0; i < 10; ++i) blends.push_back({i % 3 ? a : b, i < 5 ? eng::BlendFunc::normal() : eng::BlendFunc::additive()});
+    for (int i = 0; i < 10; ++i)
+        blends.push_back({i % 3 ? a : b, i < 5 ? eng::BlendFunc::normal() : eng::BlendFunc::additive()});
     Case cases[] = {
         {"one picture", same, 1},
         {"two small pictures in turn", smallMixed, 1},
