@@ -4,6 +4,7 @@ the program wrote.
 
 usage: compare_shots.py HOME.png MENU.png MENU_BACKGROUND.png HOME_BACKGROUND.png ROOT_CROP.png
        compare_shots.py --squeezed MENU_4x3.png MENU_BACKGROUND_4x3.png
+       compare_shots.py --traced BEFORE.png AFTER.png X,Y...
 (the backgrounds stretched to the window size)
 """
 import subprocess
@@ -30,6 +31,29 @@ def close_fraction(a, b, tol):
             close += 1
     return close / len(range(0, n, 7))
 
+
+if sys.argv[1] == "--traced":
+    # Along a traced stroke the pencil's orange shows after, not before.
+    before, after = load(sys.argv[2]), load(sys.argv[3])
+
+    def colour(img, x, y):
+        j = 3 * (y * img[0] + x)
+        return tuple(img[2][j : j + 3])
+
+    def orange(c):
+        r, g, b = c
+        return r > 200 and r - b > 100 and g < r - 40
+
+    failed = False
+    for point in sys.argv[4:]:
+        x, y = (int(v) for v in point.split(","))
+        was, now = colour(before, x, y), colour(after, x, y)
+        print(f"({x}, {y}): before {was}, after {now}")
+        if orange(was) or not orange(now):
+            failed = True
+    if failed:
+        sys.exit("FAIL: the traced stroke does not show the pencil's colour")
+    sys.exit(0)
 
 if sys.argv[1] == "--squeezed":
     # The same menu in a 4:3 window: the background picture stretched over all

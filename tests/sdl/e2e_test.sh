@@ -11,51 +11,8 @@ ASSETS=$(cd "$HERE/../../assets" && pwd)
 mkdir -p "$ART"
 rm -f "$ART"/*.png
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v $tool >/dev/null 2>&1; then echo "SKIP: $tool is not installed"; exit 77; fi
-done
-
-# A free display number.
-N=77
-while [ -e /tmp/.X$N-lock ] || [ -e /tmp/.X11-unix/X$N ]; do N=$((N + 1)); done
-Xvfb :$N -screen 0 1280x800x24 -nolisten tcp >"$ART/xvfb.log" 2>&1 &
-XPID=$!
-GPID=""
-cleanup() {
-  [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
-  kill "$XPID" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-i=0
-while [ ! -e /tmp/.X11-unix/X$N ]; do
-  i=$((i + 1))
-  if [ $i -gt 50 ] || ! kill -0 $XPID 2>/dev/null; then echo "SKIP: Xvfb could not start"; cat "$ART/xvfb.log"; exit 77; fi
-  sleep 0.1
-done
-export DISPLAY=:$N
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-
-"$BIN" --seed 1 --window 1136x640 --shots "$ART" >"$ART/pebblewick.log" 2>&1 &
-GPID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pebblewick$' | head -1)
-if [ -z "$WID" ]; then echo "FAIL: no window titled Pebblewick"; cat "$ART/pebblewick.log"; exit 1; fi
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-echo "window $WID at $X,$Y size ${WIDTH}x$HEIGHT"
-
-# F12 makes the program write its frame; wait until the file is there
-# (a busy machine may take a while to get to the key).
-shot() {
-  xdotool key --window "$WID" F12
-  n=0
-  while [ ! -s "$ART/pebblewick-00$1.png" ]; do
-    n=$((n + 1))
-    if [ $n -gt 150 ]; then echo "FAIL: F12 did not write pebblewick-00$1.png"; cat "$ART/pebblewick.log"; exit 1; fi
-    sleep 0.1
-  done
-  sleep 0.2
-}
+. "$HERE/xvfb_session.sh"
+start_game --seed 1 --window 1136x640
 
 # Let the home scene settle (its title flies in over 1.5 s).
 sleep 3
@@ -75,9 +32,7 @@ import -window root "$ART/menu_root.png"
 xdotool windowsize "$WID" 800 600
 sleep 1.5
 shot 3
-kill "$GPID" 2>/dev/null
-wait "$GPID" 2>/dev/null
-GPID=""
+stop_game
 
 HOME_SHOT="$ART/pebblewick-001.png"
 MENU_SHOT="$ART/pebblewick-002.png"
