@@ -20,6 +20,7 @@ public:
     void Start_Pause(float dt) override;
     // The two numbers of a question whose result is c, for the variant.
     void Value_Set(int c);
+    int operandA = 0, operandB = 0;
     // The three results offered for c, in box order.
     static std::vector<int> choicesFor(int c, int pattern);
 
@@ -50,7 +51,6 @@ private:
     int maxResult = 30;
     std::vector<int> results;  // 2 .. maxResult, reshuffled every question
     int pick = 1;
-    int operandA = 0, operandB = 0;
     std::vector<int> choices;
     eng::Vec2 targetPos;
     std::array<eng::Vec2, 3> homePos{};
