@@ -29,4 +29,11 @@ for s in $SCENES; do
   echo "$s: $ART/$s.png (grey spread $spread, missing assets logged: $missing)"
   grep "^E assets:" "$ART/$s.log" | sed 's/^/    /'
 done
+# All of them on one contact sheet, for a quick look.
+if command -v montage >/dev/null 2>&1; then
+  FONT=$(cd "$(dirname "$0")/../../assets/fonts" 2>/dev/null && pwd)/ARLRDBD.ttf
+  (cd "$ART" && montage -font "$FONT" -label '%t' $(for s in $SCENES; do [ -s "$s.png" ] && echo "$s.png"; done) \
+    -tile 4x -geometry 400x225+4+4 -pointsize 14 "../scenes_contact_sheet.png" 2>/dev/null) &&
+    echo "contact sheet: $(dirname "$ART")/scenes_contact_sheet.png"
+fi
 exit $fail
