@@ -19,6 +19,7 @@
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/layer.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
