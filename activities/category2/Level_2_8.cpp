@@ -103,7 +103,10 @@ void Level_2_8::Start_Pause(float) {
 }
 
 bool Level_2_8::onTouchBegan(Vec2 p) {
-    if (!inputOpen || held != kNone) return true;
+    // One circle at a time: a second finger is not taken while a circle is
+    // held, so neither its moves nor its lift carry the circle away.
+    if (held != kNone) return false;
+    if (!inputOpen) return true;
     for (int k = 1; k <= kNumbers; ++k) {
         eng::Sprite* piece = pieces[size_t(k - 1)];
         if (!piece->getBoundingBox().containsPoint(p) || piece->getTag() != k) continue;

@@ -104,6 +104,7 @@ struct Variant {
     const char* op;
     const char* opVoice;
 };
+void PrintTo(const Variant& v, std::ostream* os) { *os << (v.store == 4 ? "addition" : "subtraction"); }
 const Variant kAddition{4, "+", "Plus_S.mp3"};
 const Variant kSubtraction{5, "-", "Minus_S.mp3"};
 
@@ -408,6 +409,29 @@ TEST_P(SumsTest, TouchingACandidateSaysItsNumberAndCutsOnlyTheLastNumberVoice) {
     size_t voices = played("L21_S").size();
     rt.tap(ref(912, 150));
     EXPECT_EQ(played("L21_S").size(), voices);
+}
+
+TEST_P(SumsTest, ASecondFingerLeavesTheBoxBeingDraggedAlone) {
+    start();
+    waitOpen();
+    eng::Sprite* right = q.rightBox();
+    eng::Sprite* wrong = q.wrongBox();
+    Vec2 wrongHome = wrong->getPosition();
+    Vec2 midway{568, 250};
+    rt.touchDown(headless::centreOf(right), 0);
+    rt.touchMove(midway, 0);
+    size_t voices = played("L21_S").size();
+    rt.touchDown(headless::centreOf(wrong), 1);
+    rt.touchMove(q.answer->getPosition(), 1);
+    rt.touchUp(q.answer->getPosition(), 1);
+    EXPECT_EQ(played("L21_S").size(), voices) << "the second finger picks nothing up";
+    EXPECT_EQ(wrong->getPosition(), wrongHome);
+    EXPECT_EQ(right->getPosition(), midway) << "the first box still follows the first finger";
+    EXPECT_TRUE(played("Swipe_S.mp3").empty());
+    rt.touchMove(q.answer->getPosition(), 0);
+    rt.touchUp(q.answer->getPosition(), 0);
+    EXPECT_EQ(right->getPosition(), q.answer->getPosition());
+    EXPECT_EQ(played("Sparkle_S_3.mp3").size(), 1u);
 }
 
 TEST_P(SumsTest, WrongDropsGoHomeAndTheRightOneIsPraisedThenTheNextQuestionComes) {

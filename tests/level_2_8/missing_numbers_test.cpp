@@ -248,6 +248,29 @@ TEST_F(MissingNumbersTest, PickingUpACircleSaysItsNumberAndCutsTheNumberStillPla
     EXPECT_EQ(played("Swipe_S.mp3").size(), 2u);
 }
 
+TEST_F(MissingNumbersTest, ASecondFingerLeavesTheCircleBeingDraggedAlone) {
+    start();
+    waitOpen();
+    int m = q.missing[0];
+    Vec2 midway{568, 420};
+    rt.touchDown(headless::centreOf(q.piece(m)), 0);
+    rt.touchMove(midway, 0);
+    size_t voices = played("L21_S").size();
+    Vec2 home25 = q.piece(25)->getPosition();
+    rt.touchDown(home25, 1);
+    rt.touchMove(q.gap(m)->getPosition(), 1);
+    rt.touchUp(q.gap(m)->getPosition(), 1);
+    EXPECT_EQ(played("L21_S").size(), voices) << "the second finger picks nothing up";
+    EXPECT_EQ(q.piece(25)->getPosition(), home25);
+    EXPECT_EQ(q.piece(m)->getPosition(), midway) << "the first circle still follows the first finger";
+    EXPECT_TRUE(played("Swipe_S.mp3").empty());
+    EXPECT_TRUE(played("Sparkle_S_3.mp3").empty());
+    rt.touchMove(q.gap(m)->getPosition(), 0);
+    rt.touchUp(q.gap(m)->getPosition(), 0);
+    EXPECT_EQ(q.piece(m)->getTag(), kNone);
+    EXPECT_EQ(played("Sparkle_S_3.mp3").size(), 1u);
+}
+
 TEST_F(MissingNumbersTest, ACircleCountsOnlyOnItsOwnPlaceAndTheLastOneBringsThePraise) {
     start();
     waitOpen();
