@@ -190,8 +190,11 @@ private:
 eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init,
                          eng::Scene* scene = nullptr);
 
-template <class Derived>
-class Activity : public ActivityFrame {
+// Activities that share more than the frame (the same game with other
+// values) derive from their common base, itself an ActivityFrame:
+// Activity<Itself, CommonBase>.
+template <class Derived, class Base = ActivityFrame>
+class Activity : public Base {
 public:
     static eng::Scene* createScene() {
         Derived* layer = eng::makeNode<Derived>();

@@ -4,7 +4,7 @@
 
 #include "activities/category1/NumberedBoxes.h"
 
-class Level_1_3 : public BoxesActivity<Level_1_3> {
+class Level_1_3 : public Activity<Level_1_3, NumberedBoxes> {
 public:
     static constexpr const char* kName = "Level_1_3";
     void init();

@@ -6,7 +6,7 @@
 //
 // The activities of this kind differ only in their values (how many
 // pictures, their names, the tray and the runs): each states them in a
-// BoxesSetup and derives from BoxesActivity<Itself>.
+// BoxesSetup and derives from Activity<Itself, NumberedBoxes>.
 #pragma once
 
 #include <string>
@@ -72,17 +72,4 @@ private:
     std::vector<int> runList;
     std::vector<eng::Sprite*> boxes, boxDots, pictures, pictureDots;
     std::vector<eng::Label*> boxLabels;
-};
-
-// The scene of one numbered-boxes activity, built and replayed as itself.
-template <class Derived>
-class BoxesActivity : public NumberedBoxes {
-public:
-    static eng::Scene* createScene() {
-        Derived* layer = eng::makeNode<Derived>();
-        return wrapActivity(layer, Derived::kName, [layer] { layer->init(); });
-    }
-
-protected:
-    eng::Scene* replayScene() override { return Derived::createScene(); }
 };
