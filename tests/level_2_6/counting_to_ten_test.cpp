@@ -188,10 +188,8 @@ TEST_F(CountingToTenTest, QuestionKShowsPictureKInRowsOverTenNumberedBoxes) {
 TEST_F(CountingToTenTest, TapsCountThePicturesOneByOneAndCutOffTheLastNumber) {
     start();
     waitOpen();
-    while (count() < 3) {
+    while (count() < 3) {  // a question with three pictures or more
         tapBox(count());
-        waitOpen();
-        rt.advance(3.5);
         waitOpen();
     }
     uint32_t question = played("L22_S1.mp3").back().id;
