@@ -191,13 +191,9 @@ void Level_2_2::countPicture(Vec2 p) {
 bool Level_2_2::onTouchBegan(Vec2 p) {
     if (!inputOpen) return true;
     countPicture(p);
-    for (int n = 1; n <= kBoxes; ++n) {
-        if (drag.piece(n)->getBoundingBox().containsPoint(p)) {
-            held = n;
-            voice(eng::strFormat("L21_S%d.mp3", numbers[size_t(n)]));
-            break;
-        }
-    }
+    // The same touch may pick up a number box, which then says its number.
+    held = drag.pick(p);
+    if (held) voice(eng::strFormat("L21_S%d.mp3", numbers[size_t(held)]));
     return true;
 }
 

@@ -18,9 +18,10 @@ public:
     void init();
 
     void Start_Pause(float dt) override;
-    // Fills itemSpot for n pictures: one row of n up to five, else a row of
-    // five over a row of the rest. Rows of an odd length are centred on
-    // oddX, rows of an even length start half a step left of evenX + 75.
+    // Fills itemSpot for n pictures, 150 apart: one row of n up to five,
+    // else a row of five over a row of the rest, rowGap lower. A row of odd
+    // length is centred on oddX; in a row of even length the picture just
+    // left of the middle stands at evenX. Every other entry is parked.
     void Posi_Method(int n, float oddX, float evenX, float topY, float rowGap);
 
 protected:
