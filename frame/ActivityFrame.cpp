@@ -107,6 +107,35 @@ void ActivityFrame::finishFrame() {
         });
 }
 
+// --- drag and drop -------------------------------------------------------------
+
+bool ActivityFrame::onTouchBegan(Vec2 p) {
+    if (held) return false;
+    if (inputOpen) {
+        held = drag.pick(p);
+        if (held) onPiecePicked(held);
+    }
+    return true;
+}
+
+void ActivityFrame::onTouchMoved(Vec2 p) {
+    if (inputOpen && held) drag.drag(held, p);
+}
+
+void ActivityFrame::onTouchEnded(Vec2) { dropHeld(); }
+
+void ActivityFrame::dropHeld() {
+    if (!inputOpen || !held) return;
+    DragDrop::Drop d = drag.drop(held, layout);
+    held = 0;
+    if (d == DragDrop::Drop::Right) {
+        inputOpen = false;
+        Method_Step_1();
+    } else {
+        sound("Swipe_S.mp3");
+    }
+}
+
 // --- the question cycle ------------------------------------------------------
 
 void ActivityFrame::Start_Resume(float) {

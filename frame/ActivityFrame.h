@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Layout.h"
+#include "frame/DragDrop.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -119,10 +120,19 @@ protected:
     virtual eng::Scene* replayScene() = 0;
 
     // Touches, already converted to scene space and stored in touchPoint.
-    // Every touch is claimed unless onTouchBegan says otherwise.
-    virtual bool onTouchBegan(eng::Vec2 p) { (void)p; return true; }
-    virtual void onTouchMoved(eng::Vec2 p) { (void)p; }
-    virtual void onTouchEnded(eng::Vec2 p) { (void)p; }
+    // Unless an activity has input of its own, they drive the drag and drop
+    // of `drag`: the finger picks a piece up (the lowest number wins), the
+    // piece follows it, and the lift judges the drop: a right one starts the
+    // praise, a wrong one swipes the piece home. Every touch is claimed, but
+    // while a piece is held a second finger is not taken, so the piece on its
+    // way is never left stranded.
+    virtual bool onTouchBegan(eng::Vec2 p);
+    virtual void onTouchMoved(eng::Vec2 p);
+    virtual void onTouchEnded(eng::Vec2 p);
+    // A piece was just picked up (a scene may say its number).
+    virtual void onPiecePicked(int n) { (void)n; }
+    // Judges the drop of the held piece.
+    void dropHeld();
 
     // Helpers.
     eng::Vec2 at(float X, float Y) const { return layout.at(X, Y); }
@@ -160,6 +170,7 @@ protected:
     float sx = 1, sy = 1, bsx = 1;
     eng::Vec2 touchPoint;
     int held = 0;
+    DragDrop drag;  // the pieces and the target of the current question
     bool inputOpen = false;
     int counter = 1;
     int effectKind = 1;

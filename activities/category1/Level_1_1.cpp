@@ -70,27 +70,6 @@ void Level_1_1::Start_Pause(float) {
     scheduleOnce([this](float dt) { Start_Resume(dt); }, 1.f, "Start_Resume");
 }
 
-bool Level_1_1::onTouchBegan(eng::Vec2 p) {
-    if (inputOpen) held = drag.pick(p);
-    return true;
-}
-
-void Level_1_1::onTouchMoved(eng::Vec2 p) {
-    if (inputOpen && held) drag.drag(held, p);
-}
-
-void Level_1_1::onTouchEnded(eng::Vec2) {
-    if (!inputOpen || !held) return;
-    DragDrop::Drop d = drag.drop(held, layout);
-    held = 0;
-    if (d == DragDrop::Drop::Right) {
-        inputOpen = false;
-        Method_Step_1();
-    } else {
-        sound("Swipe_S.mp3");
-    }
-}
-
 void Level_1_1::Method_Step_1() {
     ActivityFrame::Method_Step_1();
     nameLabel->runAction(act::scaleTo(1.f, eng::Vec2{sx, sy}));

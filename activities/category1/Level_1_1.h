@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "frame/ActivityFrame.h"
-#include "frame/DragDrop.h"
 
 class Level_1_1 : public Activity<Level_1_1> {
 public:
@@ -20,9 +19,6 @@ protected:
     std::string questionVoice() const override;
     eng::Vec2 praiseSpot() const override { return drag.targetDot()->getPosition(); }
     void shrinkQuestion() override;
-    bool onTouchBegan(eng::Vec2 p) override;
-    void onTouchMoved(eng::Vec2 p) override;
-    void onTouchEnded(eng::Vec2 p) override;
 
 private:
     std::string picture(int item) const;
@@ -36,5 +32,4 @@ private:
     eng::Vec2 targetPos;
     eng::Vec2 homes[3];
     eng::Label* nameLabel = nullptr;
-    DragDrop drag;
 };

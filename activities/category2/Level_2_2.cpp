@@ -189,29 +189,12 @@ void Level_2_2::countPicture(Vec2 p) {
 }
 
 bool Level_2_2::onTouchBegan(Vec2 p) {
-    if (!inputOpen) return true;
-    countPicture(p);
+    if (inputOpen && !held) countPicture(p);
     // The same touch may pick up a number box, which then says its number.
-    held = drag.pick(p);
-    if (held) voice(eng::strFormat("L21_S%d.mp3", numbers[size_t(held)]));
-    return true;
+    return ActivityFrame::onTouchBegan(p);
 }
 
-void Level_2_2::onTouchMoved(Vec2 p) {
-    if (inputOpen && held) drag.drag(held, p);
-}
-
-void Level_2_2::onTouchEnded(Vec2) {
-    if (!inputOpen || !held) return;
-    DragDrop::Drop d = drag.drop(held, layout);
-    held = 0;
-    if (d == DragDrop::Drop::Right) {
-        inputOpen = false;
-        Method_Step_1();
-    } else {
-        sound("Swipe_S.mp3");
-    }
-}
+void Level_2_2::onPiecePicked(int n) { voice(eng::strFormat("L21_S%d.mp3", numbers[size_t(n)])); }
 
 void Level_2_2::shrinkQuestion() {
     for (int i = 0; i < N; ++i) objectSprites[size_t(i)]->runAction(act::scaleTo(1.f, 0.f));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "frame/ActivityFrame.h"
-#include "frame/DragDrop.h"
 
 class Level_2_2 : public Activity<Level_2_2> {
 public:
@@ -30,8 +29,7 @@ protected:
     eng::Vec2 praiseSpot() const override { return drag.targetDot()->getPosition(); }
     void shrinkQuestion() override;
     bool onTouchBegan(eng::Vec2 p) override;
-    void onTouchMoved(eng::Vec2 p) override;
-    void onTouchEnded(eng::Vec2 p) override;
+    void onPiecePicked(int n) override;
 
 private:
     static constexpr int maxCount = 30;
@@ -50,5 +48,4 @@ private:
     std::array<eng::Vec2, kBoxes> homePos{};
     // The answer box (the target, its tag is pick) and the number boxes
     // (pieces 1 to 4) of the current question.
-    DragDrop drag;
 };

@@ -69,27 +69,6 @@ void Level_2_3::Start_Pause(float) {
     scheduleOnce([this](float dt) { Start_Resume(dt); }, 1.f, "Start_Resume");
 }
 
-bool Level_2_3::onTouchBegan(eng::Vec2 p) {
-    if (inputOpen) held = drag.pick(p);
-    return true;
-}
-
-void Level_2_3::onTouchMoved(eng::Vec2 p) {
-    if (inputOpen && held) drag.drag(held, p);
-}
-
-void Level_2_3::onTouchEnded(eng::Vec2) {
-    if (!inputOpen || !held) return;
-    DragDrop::Drop d = drag.drop(held, layout);
-    held = 0;
-    if (d == DragDrop::Drop::Right) {
-        inputOpen = false;
-        Method_Step_1();
-    } else {
-        sound("Swipe_S.mp3");
-    }
-}
-
 void Level_2_3::shrinkQuestion() {
     nameCircle->runAction(act::scaleTo(1.f, 0.f));
     for (int n = 1; n <= 3; ++n) drag.piece(n)->runAction(act::scaleTo(1.f, 0.f));

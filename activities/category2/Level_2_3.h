@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "frame/ActivityFrame.h"
-#include "frame/DragDrop.h"
 
 class Level_2_3 : public Activity<Level_2_3> {
 public:
@@ -22,9 +21,6 @@ protected:
     std::string questionVoice() const override;
     eng::Vec2 praiseSpot() const override { return targetDot->getPosition(); }
     void shrinkQuestion() override;
-    bool onTouchBegan(eng::Vec2 p) override;
-    void onTouchMoved(eng::Vec2 p) override;
-    void onTouchEnded(eng::Vec2 p) override;
 
 private:
     // The coin asked in this question.
@@ -40,5 +36,4 @@ private:
     eng::Sprite* nameCircle = nullptr;
     eng::Label* nameLabel = nullptr;
     eng::Sprite* targetDot = nullptr;
-    DragDrop drag;  // the three coin pictures and their drag markers
 };

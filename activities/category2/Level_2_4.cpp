@@ -175,22 +175,6 @@ bool Level_2_4::onTouchBegan(Vec2 p) {
     return true;
 }
 
-void Level_2_4::onTouchMoved(Vec2 p) {
-    if (inputOpen && held) drag.drag(held, p);
-}
-
-void Level_2_4::onTouchEnded(Vec2) {
-    if (!inputOpen || !held) return;
-    DragDrop::Drop d = drag.drop(held, layout);
-    held = 0;
-    if (d == DragDrop::Drop::Right) {
-        inputOpen = false;
-        Method_Step_1();
-    } else {
-        sound("Swipe_S.mp3");
-    }
-}
-
 // --- praise: "Right" grows in with the sparkle ----------------------------------
 
 void Level_2_4::Method_Step_1() {

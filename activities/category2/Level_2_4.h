@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "frame/ActivityFrame.h"
-#include "frame/DragDrop.h"
 
 class Level_2_4 : public Activity<Level_2_4> {
 public:
@@ -39,8 +38,6 @@ protected:
     eng::Vec2 praiseSpot() const override { return targetDot->getPosition(); }
     void shrinkQuestion() override;
     bool onTouchBegan(eng::Vec2 p) override;
-    void onTouchMoved(eng::Vec2 p) override;
-    void onTouchEnded(eng::Vec2 p) override;
 
 private:
     bool adding() const;
@@ -58,5 +55,4 @@ private:
     eng::Sprite *boxA = nullptr, *boxB = nullptr, *answerBox = nullptr, *targetDot = nullptr;
     eng::Label *operatorLabel = nullptr, *equalsLabel = nullptr;
     // The candidate boxes and their drag markers; box i is piece i + 1.
-    DragDrop drag;
 };

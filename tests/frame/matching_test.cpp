@@ -240,6 +240,23 @@ TEST_F(MatchingTest, TheLowerNumberedPieceWinsWhenTwoOverlap) {
     rt.touchUp(p1 + Vec2{0, 40});
 }
 
+TEST_F(MatchingTest, ASecondFingerDoesNotTakeThePieceBeingDragged) {
+    start(1);
+    rt.advance(1.0);
+    Vec2 p1 = piece(1)->getPosition(), p2 = piece(2)->getPosition();
+    rt.touchDown(p1, 0);
+    rt.touchMove(p1 + Vec2{0, 60}, 0);
+    rt.touchDown(p2, 1);  // another finger on another piece
+    rt.touchMove(p2 + Vec2{0, 60}, 1);
+    rt.touchUp(p2 + Vec2{0, 60}, 1);
+    EXPECT_EQ(piece(2)->getPosition(), p2);
+    rt.touchMove(p1 + Vec2{0, 90}, 0);
+    EXPECT_EQ(piece(1)->getPosition(), p1 + Vec2(0, 90)) << "the first finger still has its piece";
+    rt.touchUp(p1 + Vec2{0, 90}, 0);
+    EXPECT_EQ(piece(1)->getPosition(), p1) << "dropped short, it goes home";
+    EXPECT_EQ(effectsPlayed("Swipe_S.mp3").size(), 1u);
+}
+
 TEST_F(MatchingTest, BackKeyWaitsForTheNextQuestionWhileTheBackButtonWorksUntilThePopup) {
     start(1);
     double t = answer();
