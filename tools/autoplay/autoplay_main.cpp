@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "app/SceneRegistry.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "platform/headless/inspect.h"
 #include "platform/headless/runtime.h"
 #include "tools/autoplay/Autoplay.h"
 
@@ -65,8 +68,17 @@ int main(int argc, char** argv) {
     }
     rt.runScene(s);
     autoplay::Result r = autoplay::play(rt, *player, mistakes, seed);
-    std::printf("{\"questions\":%d,\"wrong\":%d,\"time\":%.3f,\"completed\":%s}\n", r.rightMoves, r.wrongMoves, r.seconds,
-                r.completed ? "true" : "false");
+    // Questions answered: what the progress counter shows at the end ("20/20"),
+    // or, in a scene without one, the right moves made.
+    int questions = r.rightMoves;
+    for (eng::Node* n : headless::allNodes(rt.scene()))
+        if (auto* l = dynamic_cast<eng::Label*>(n)) {
+            int done = 0, total = 0;
+            char rest = 0;
+            if (std::sscanf(l->getString().c_str(), "%d/%d%c", &done, &total, &rest) == 2 && total > 0) questions = done;
+        }
+    std::printf("{\"questions\":%d,\"moves\":%d,\"wrong\":%d,\"time\":%.3f,\"completed\":%s}\n", questions,
+                r.rightMoves, r.wrongMoves, r.seconds, r.completed ? "true" : "false");
     std::fflush(stdout);
     if (!r.completed) {
         std::fprintf(stderr, "autoplay: %s\n", r.failure.c_str());
