@@ -91,6 +91,23 @@ std::string Level_1::sceneFor(int level, int n) {
     return {};
 }
 
+bool Level_1::menuPlaceOf(const std::string& scene, int& level, int& item) {
+    for (const Route& r : kRoutes)
+        if (scene == r.scene) {
+            level = r.level;
+            item = r.firstItem;
+            return true;
+        }
+    return false;
+}
+
+void Level_1::selectAsTheMenuWould(const std::string& scene) {
+    int level = 0, item = 0;
+    if (!menuPlaceOf(scene, level, item)) return;
+    STORE_LEVEL = level;
+    if (int* selection = selectionFor(level)) *selection = item;
+}
+
 eng::Scene* Level_1::createScene() {
     Level_1* layer = eng::makeNode<Level_1>();
     layer->build();

@@ -27,6 +27,11 @@ public:
     // The activity class that serves item n of a category, or "" when there
     // is none.
     static std::string sceneFor(int level, int n);
+    // The first menu item that opens `scene`: its category and item number.
+    static bool menuPlaceOf(const std::string& scene, int& level, int& item);
+    // Writes STORE_LEVEL and the category's selection as a tap on that item
+    // would, so a scene started directly is the one the menu opens.
+    static void selectAsTheMenuWould(const std::string& scene);
 
 private:
     template <class T, class... A>

@@ -1,5 +1,7 @@
 #include "app/SceneRegistry.h"
 
+#include "app/Level_1.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -125,6 +127,8 @@ bool setSharedState(const std::string& name, const std::string& value) {
     eng::logError("SceneRegistry", "no shared global called \"" + name + "\"");
     return false;
 }
+
+void selectAsTheMenuWould(const std::string& scene) { Level_1::selectAsTheMenuWould(scene); }
 
 void resetSharedState() {
     for (const Global& g : kGlobals) store(g, g.initial);

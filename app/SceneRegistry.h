@@ -25,6 +25,10 @@ std::vector<std::string> sceneNames();
 bool setSharedState(const std::string& name, const std::string& value);
 // Puts every global back to its value at process start (between tests).
 void resetSharedState();
+// Sets the category and its selection global as the menu item that opens
+// `scene` would ("Level_2_3" is item 3 of category 2), for starting a scene
+// directly; nothing for a scene no menu item opens.
+void selectAsTheMenuWould(const std::string& scene);
 
 // The native entry of the library: logs its line under "main" and makes a
 // new application object, replacing any earlier one.

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     headless::Runtime rt(seed);
     rt.setRecordHook([](const headless::Record& r) { std::printf("%s\n", headless::toJson(r).c_str()); });
     game::resetSharedState();
+    game::selectAsTheMenuWould(sceneName);
     for (auto& [k, v] : sets)
         if (!game::setSharedState(k, v)) {
             std::fprintf(stderr, "headless: --set %s=%s: unknown name or not a number\n", k.c_str(), v.c_str());

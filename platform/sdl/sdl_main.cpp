@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
         eng::logError("main", "the game did not start");
         return 1;
     }
+    // A scene started directly is the one its menu item opens, unless --set says otherwise.
+    if (!sceneName.empty()) game::selectAsTheMenuWould(sceneName);
     for (auto& [k, v] : sets)
         if (!game::setSharedState(k, v)) return 2;
     if (!sceneName.empty()) {

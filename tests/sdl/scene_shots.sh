@@ -27,7 +27,9 @@ for s in $SCENES; do
   fi
   missing=$(grep -c "^E assets:" "$ART/$s.log")
   echo "$s: $ART/$s.png (grey spread $spread, missing assets logged: $missing)"
-  grep "^E assets:" "$ART/$s.log" | sed 's/^/    /'
+  if [ "$missing" -gt 0 ]; then
+    echo "FAIL: $s asked for assets that are not there:"; grep "^E assets:" "$ART/$s.log" | sed 's/^/    /'; fail=1
+  fi
 done
 # All of them on one contact sheet, for a quick look.
 if command -v montage >/dev/null 2>&1; then

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
         if (r.kind == "missing") ++missing;
     });
     game::resetSharedState();
+    game::selectAsTheMenuWould(scene);
     for (auto& [k, v] : sets)
         if (!game::setSharedState(k, v)) return usage("--set " + k + "=" + v + ": unknown name or not a number");
     eng::Scene* s = game::createSceneByName(scene);
