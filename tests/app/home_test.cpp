@@ -6,7 +6,7 @@
 #include "app/HelloWorld.h"
 #include "engine/button.h"
 #include "engine/sprite.h"
-#include "play.h"
+#include "tests/support/play.h"
 
 namespace {
 constexpr float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
@@ -59,7 +59,7 @@ TEST_F(HomeTest, LayoutMatchesTheReferenceFrame) {
         EXPECT_EQ(n->getLocalZOrder(), c.z);
     }
     for (int n = 1; n <= 4; ++n) {
-        auto* b = dynamic_cast<eng::Button*>(byImage("Main_Btn_" + std::to_string(n) + ".png"));
+        auto* b = button("Main_Btn_" + std::to_string(n) + ".png");
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(b->isTouchEnabled());
     }
@@ -117,7 +117,7 @@ TEST_F(HomeTest, TitleVoiceNeverComesWhenTheChildLeavesFirst) {
     wait(1.0);
     tapNode(byImage("Main_Btn_1.png"));
     wait(3);
-    ASSERT_EQ(scene(), "Level_1");
+    ASSERT_EQ(sceneName(), "Level_1");
     EXPECT_TRUE(effectsNamed(rt, "Title_Sound.mp3").empty());
 }
 
@@ -171,7 +171,7 @@ TEST_F(HomeTest, StoreControlsTapBounceAndCallTheHost) {
         wait(0.2);
         EXPECT_NEAR(n->getScaleX(), kBsx, 1e-4);
         EXPECT_NEAR(n->getScaleY(), kSy, 1e-4);
-        EXPECT_EQ(scene(), "HelloWorld");
+        EXPECT_EQ(sceneName(), "HelloWorld");
     }
     // With sound off the host is still asked, silently.
     rt.tap(soundControl());
@@ -188,7 +188,7 @@ TEST_F(HomeTest, TouchingNoControlDoesNothing) {
     wait(0.5);
     for (const auto& r : rt.records()) EXPECT_EQ(r.kind, "log") << headless::toJson(r);
     EXPECT_EQ(MUSIC, 1);
-    EXPECT_EQ(scene(), "HelloWorld");
+    EXPECT_EQ(sceneName(), "HelloWorld");
 }
 
 TEST_F(HomeTest, CategoryButtonAnswersOnceAndFadesToItsMenu) {
@@ -197,10 +197,10 @@ TEST_F(HomeTest, CategoryButtonAnswersOnceAndFadesToItsMenu) {
         if (n > 1) {
             rt.key(eng::kKeyBack);  // back home from the menu
             wait(1);
-            ASSERT_EQ(scene(), "HelloWorld");
+            ASSERT_EQ(sceneName(), "HelloWorld");
         }
         rt.clearRecords();
-        auto* b = dynamic_cast<eng::Button*>(byImage("Main_Btn_" + std::to_string(n) + ".png"));
+        auto* b = button("Main_Btn_" + std::to_string(n) + ".png");
         ASSERT_NE(b, nullptr);
         eng::Vec2 at = headless::centreOf(b);
         rt.tap(at);
@@ -214,7 +214,7 @@ TEST_F(HomeTest, CategoryButtonAnswersOnceAndFadesToItsMenu) {
         EXPECT_FLOAT_EQ(scenes[0].fade, 0.5f);
         EXPECT_EQ(play::effectsPlayed(rt), (std::vector<std::string>{"Sparkle_S_6.mp3"}));
         wait(0.6);
-        EXPECT_EQ(scene(), "Level_1");
+        EXPECT_EQ(sceneName(), "Level_1");
         EXPECT_FALSE(eng::Director::get().isInTransition());
         EXPECT_EQ(play::sceneChanges(rt).size(), 1u);
     }
@@ -236,7 +236,7 @@ TEST_F(HomeTest, BackKeyOnlyNotifiesTheHost) {
     wait(1);
     EXPECT_EQ(play::hostCalls(rt), (std::vector<std::string>{"BackButtonClicked"}));
     EXPECT_TRUE(play::sceneChanges(rt).empty());
-    EXPECT_EQ(scene(), "HelloWorld");
+    EXPECT_EQ(sceneName(), "HelloWorld");
 }
 
 TEST_F(HomeTest, ReturningHomeWithSoundOnKeepsTheMusicPlaying) {
@@ -244,7 +244,7 @@ TEST_F(HomeTest, ReturningHomeWithSoundOnKeepsTheMusicPlaying) {
     wait(1);
     rt.key(eng::kKeyBack);
     wait(1);
-    ASSERT_EQ(scene(), "HelloWorld");
+    ASSERT_EQ(sceneName(), "HelloWorld");
     EXPECT_FALSE(rt.audio().musicPaused());
     EXPECT_NE(byImage("Sound_On_BTN.png"), nullptr);
     // Only the launch started the music; coming home just resumes it.

@@ -7,7 +7,7 @@
 #include "app/Layout.h"
 #include "app/GameState.h"
 #include "engine/assets.h"
-#include "play.h"
+#include "tests/support/play.h"
 
 using play::musicOps;
 
@@ -83,7 +83,7 @@ TEST_F(PlayTest, NativeEntryLogsUnderMainAndReplacesTheApplication) {
     EXPECT_EQ(mainLines, 2);
     // The second handler works on its own: launching through it runs the game.
     ASSERT_TRUE(second->applicationDidFinishLaunching());
-    EXPECT_EQ(scene(), "HelloWorld");
+    EXPECT_EQ(sceneName(), "HelloWorld");
 }
 
 TEST_F(PlayTest, AnExistingViewIsKept) {
@@ -155,10 +155,10 @@ TEST_F(PlayTest, SoundOffSurvivesBackgroundForegroundAndTheWayHome) {
     // Into a category menu and back home: still silent, still showing off.
     tapNode(byImage("Main_Btn_2.png"));
     wait(1);
-    ASSERT_EQ(scene(), "Level_1");
+    ASSERT_EQ(sceneName(), "Level_1");
     rt.key(eng::kKeyBack);
     wait(1);
-    ASSERT_EQ(scene(), "HelloWorld");
+    ASSERT_EQ(sceneName(), "HelloWorld");
     EXPECT_TRUE(rt.audio().musicPaused());
     EXPECT_NE(byImage("Sound_Off_BTN.png"), nullptr);
     EXPECT_EQ(byImage("Sound_On_BTN.png"), nullptr);
@@ -223,7 +223,7 @@ TEST_F(PlayTest, LaunchingWithoutLetterDataStillShowsTheHomeScene) {
     ASSERT_TRUE(eng::assets::setRoot(dir));
     launch();
     eng::assets::setRoot(saved);
-    EXPECT_EQ(scene(), "HelloWorld");
+    EXPECT_EQ(sceneName(), "HelloWorld");
     EXPECT_EQ(GameDictionary.type(), eng::plist::Value::Type::None);
     auto missing = play::ofKind(rt, "missing");
     ASSERT_EQ(missing.size(), 1u);

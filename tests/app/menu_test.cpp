@@ -7,7 +7,7 @@
 #include "engine/button.h"
 #include "engine/particles.h"
 #include "engine/plist.h"
-#include "play.h"
+#include "tests/support/play.h"
 
 namespace {
 
@@ -75,10 +75,10 @@ protected:
     }
     void openMenu(int level) {
         STORE_LEVEL = level;
-        start("Level_1");
+        startScene("Level_1");
         rt.clearRecords();
     }
-    eng::Button* item(int level, int n) { return dynamic_cast<eng::Button*>(byImage(picture(level, n))); }
+    eng::Button* item(int level, int n) { return button(picture(level, n)); }
 };
 
 TEST_F(MenuTest, EveryCategoryPlacesItsItemsAsTheTableSays) {
@@ -138,7 +138,7 @@ TEST_F(MenuTest, BackgroundParticlesAndHomeButtonSitWhereTheyShould) {
 
 TEST_F(MenuTest, BuildingTheMenuHidesTheBanner) {
     STORE_LEVEL = 2;
-    start("Level_1");
+    startScene("Level_1");
     EXPECT_EQ(play::hostCalls(rt), (std::vector<std::string>{"HideBanner"}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(MenuTest, EveryItemWritesItsSelectionBeforeItsActivityIsBuilt) {
         STORE_L1 = STORE_L2 = STORE_L3 = STORE_L4 = 99;  // nothing a tap could write
         g_seen.clear();
         openMenu(it.level);
-        eng::Node* menu = root();
+        eng::Node* menu = scene();
         eng::Button* b = item(it.level, it.n);
         ASSERT_NE(b, nullptr);
         tapNode(b);
@@ -184,7 +184,7 @@ TEST_F(MenuTest, EveryItemWritesItsSelectionBeforeItsActivityIsBuilt) {
         EXPECT_FLOAT_EQ(bursts[0]->getScaleY(), kSy);
 
         wait(1.1);
-        EXPECT_EQ(scene(), "Probe");
+        EXPECT_EQ(sceneName(), "Probe");
         ASSERT_FALSE(HasFailure());
     }
 }
@@ -207,14 +207,14 @@ TEST_F(MenuTest, AnItemWhoseActivityIsNotInTheBuildSpeaksBouncesAndTheMenuStays)
         wait(0.2);
         EXPECT_NEAR(b->getScaleX(), kSx, 1e-4);
         EXPECT_NEAR(b->getScaleY(), kSy, 1e-4);
-        EXPECT_EQ(scene(), "Level_1");
+        EXPECT_EQ(sceneName(), "Level_1");
         EXPECT_FALSE(eng::Director::get().isInTransition());
-        EXPECT_TRUE(headless::findByImage(root(), "Char_Change_Part.plist").empty());
+        EXPECT_TRUE(headless::findByImage(scene(), "Char_Change_Part.plist").empty());
     }
     // Everything else still works.
     tapNode(byImage("Home_BTN.png"));
     wait(1.1);
-    EXPECT_EQ(scene(), "HelloWorld");
+    EXPECT_EQ(sceneName(), "HelloWorld");
 }
 
 TEST_F(MenuTest, AnActivityThatCannotBeBuiltLeavesTheMenuWorking) {
@@ -233,17 +233,17 @@ TEST_F(MenuTest, AnActivityThatCannotBeBuiltLeavesTheMenuWorking) {
         openMenu(2);
         tapNode(item(2, 5));
         wait(1.5);
-        EXPECT_EQ(scene(), "Level_1");
+        EXPECT_EQ(sceneName(), "Level_1");
         EXPECT_TRUE(play::sceneChanges(rt).empty());
         bool logged = false;
         for (const auto& r : play::ofKind(rt, "log")) logged = logged || r.text.find(c.logged) != std::string::npos;
         EXPECT_TRUE(logged);
-        EXPECT_TRUE(headless::findByImage(root(), "Char_Change_Part.plist").empty());
+        EXPECT_TRUE(headless::findByImage(scene(), "Char_Change_Part.plist").empty());
         // Another item still opens its activity.
         SwapScene probe("Level_2_1", &Probe::createScene);
         tapNode(item(2, 1));
         wait(1.1);
-        EXPECT_EQ(scene(), "Probe");
+        EXPECT_EQ(sceneName(), "Probe");
     }
 }
 
@@ -271,7 +271,7 @@ TEST_F(MenuTest, HomeButtonTapsBouncesAndFadesInOneSecond) {
     EXPECT_TRUE(eng::Director::get().isInTransition());
     wait(0.2);
     EXPECT_FALSE(eng::Director::get().isInTransition());
-    EXPECT_EQ(scene(), "HelloWorld");
+    EXPECT_EQ(sceneName(), "HelloWorld");
 }
 
 TEST_F(MenuTest, BackKeyFadesHomeInHalfASecondSilently) {
@@ -285,13 +285,13 @@ TEST_F(MenuTest, BackKeyFadesHomeInHalfASecondSilently) {
     EXPECT_FLOAT_EQ(scenes[0].fade, 0.5f);
     EXPECT_TRUE(play::effectsPlayed(rt).empty());
     wait(0.6);
-    EXPECT_EQ(scene(), "HelloWorld");
+    EXPECT_EQ(sceneName(), "HelloWorld");
 }
 
 TEST_F(MenuTest, AnUnknownCategoryGivesAnEmptyMenuThatStillLeadsHome) {
     STORE_LEVEL = 7;
-    start("Level_1");
-    EXPECT_TRUE(headless::findAll(root(), [](eng::Node* n) {
+    startScene("Level_1");
+    EXPECT_TRUE(headless::findAll(scene(), [](eng::Node* n) {
                     return n->describe().rfind("Level_7_", 0) == 0;
                 }).empty());
     bool logged = false;
@@ -299,7 +299,7 @@ TEST_F(MenuTest, AnUnknownCategoryGivesAnEmptyMenuThatStillLeadsHome) {
     EXPECT_TRUE(logged);
     tapNode(byImage("Home_BTN.png"));
     wait(1.1);
-    EXPECT_EQ(scene(), "HelloWorld");
+    EXPECT_EQ(sceneName(), "HelloWorld");
 }
 
 TEST_F(MenuTest, MenuIsRebuiltFromTheCategoryAlone) {
@@ -308,7 +308,7 @@ TEST_F(MenuTest, MenuIsRebuiltFromTheCategoryAlone) {
     wait(1.1);
     tapNode(byImage("Main_Btn_4.png"));
     wait(0.6);
-    ASSERT_EQ(scene(), "Level_1");
+    ASSERT_EQ(sceneName(), "Level_1");
     EXPECT_NE(item(4, 1), nullptr);
     EXPECT_NE(item(4, 2), nullptr);
     EXPECT_EQ(item(3, 1), nullptr);

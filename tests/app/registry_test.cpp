@@ -4,7 +4,7 @@
 
 #include "app/GameState.h"
 #include "app/Level_1.h"
-#include "play.h"
+#include "tests/support/play.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ TEST_F(RegistryTest, NamesComeInMenuOrderWithSelfRegisteredScenes) {
         places.emplace_back(a, b);
     }
     EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
-    start("Level_9_1");
-    EXPECT_EQ(scene(), "Level_9_1");
+    startScene("Level_9_1");
+    EXPECT_EQ(sceneName(), "Level_9_1");
 }
 
 TEST_F(RegistryTest, UnknownSceneIsNullWithALineNamingIt) {
@@ -46,12 +46,12 @@ TEST_F(RegistryTest, UnknownSceneIsNullWithALineNamingIt) {
 }
 
 TEST_F(RegistryTest, HomeAndMenuStartDirectlyAsTheirCreateSceneBuildsThem) {
-    start("HelloWorld");
-    EXPECT_EQ(scene(), "HelloWorld");
+    startScene("HelloWorld");
+    EXPECT_EQ(sceneName(), "HelloWorld");
     EXPECT_NE(byImage("Main_Title.png"), nullptr);
     STORE_LEVEL = 3;
-    start("Level_1");
-    EXPECT_EQ(scene(), "Level_1");
+    startScene("Level_1");
+    EXPECT_EQ(sceneName(), "Level_1");
     EXPECT_NE(byImage("Level_3_L3.png"), nullptr);
 }
 
@@ -104,14 +104,14 @@ TEST_F(RegistryTest, SharedStateIsSetFromTextWithinWhatTheScenesCanTake) {
 
 TEST_F(RegistryTest, ChosenStateShapesTheSceneStartedDirectly) {
     ASSERT_TRUE(game::setSharedState("MUSIC", "0"));
-    start("HelloWorld");
+    startScene("HelloWorld");
     EXPECT_NE(byImage("Sound_Off_BTN.png"), nullptr);
     EXPECT_EQ(play::musicOps(rt), (std::vector<std::string>{"pause"}));
 }
 
 TEST_F(RegistryTest, ASceneStartedDirectlyStillHasTheLetterData) {
     ASSERT_EQ(GameDictionary.type(), eng::plist::Value::Type::None);
-    start("Level_1");
+    startScene("Level_1");
     EXPECT_TRUE(GameDictionary.isDict());
 }
 
@@ -127,11 +127,11 @@ TEST_F(RegistryTest, EveryActivityInTheBuildOpensFromItsItem) {
             SCOPED_TRACE(name + " from item " + std::to_string(n));
             game::resetSharedState();
             STORE_LEVEL = level;
-            start("Level_1");
+            startScene("Level_1");
             rt.clearRecords();
             tapNode(byImage("Level_" + std::to_string(level) + "_L" + std::to_string(n) + ".png"));
             wait(3);
-            EXPECT_EQ(scene(), name);
+            EXPECT_EQ(sceneName(), name);
             ++opened;
             ASSERT_TRUE(play::ofKind(rt, "missing").empty()) << play::missingList(rt);
         }

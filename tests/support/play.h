@@ -1,0 +1,144 @@
+// Playing the game on the headless runtime the way a child would, and
+// reading back what was heard, shown and asked of the host. Every test that
+// uses PlayTest fails when a scene asked for a picture, sound or data file
+// that is not in the assets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "app/SceneRegistry.h"
+#include "engine/button.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "platform/headless/inspect.h"
+#include "platform/headless/runtime.h"
+#include "tools/autoplay/Autoplay.h"
+
+namespace play {
+
+// Records of one kind ("music", "effect", "host", "scene", "log", "missing").
+inline std::vector<headless::Record> ofKind(const headless::Runtime& rt, const std::string& kind) {
+    std::vector<headless::Record> out;
+    for (const auto& r : rt.records())
+        if (r.kind == kind) out.push_back(r);
+    return out;
+}
+
+// Effect records of one operation ("play", "stop", ...) whose file starts
+// with the prefix, in order.
+inline std::vector<headless::Record> effects(const headless::Runtime& rt, const std::string& op,
+                                             const std::string& prefix = "") {
+    std::vector<headless::Record> out;
+    for (const auto& r : rt.records())
+        if (r.kind == "effect" && r.op == op && r.file.rfind(prefix, 0) == 0) out.push_back(r);
+    return out;
+}
+
+// Files of the effects started, in order.
+inline std::vector<std::string> effectsPlayed(const headless::Runtime& rt) {
+    std::vector<std::string> out;
+    for (const auto& r : effects(rt, "play")) out.push_back(r.file);
+    return out;
+}
+
+// Host methods called, in order.
+inline std::vector<std::string> hostCalls(const headless::Runtime& rt) {
+    std::vector<std::string> out;
+    for (const auto& r : ofKind(rt, "host")) out.push_back(r.name);
+    return out;
+}
+
+// Music operations ("play BG.mp3 loop", "pause", "resume", ...), in order.
+inline std::vector<std::string> musicOps(const headless::Runtime& rt) {
+    std::vector<std::string> out;
+    for (const auto& r : ofKind(rt, "music"))
+        out.push_back(r.op == "play" ? r.op + " " + r.file + (r.loop ? " loop" : "") : r.op);
+    return out;
+}
+
+inline std::vector<headless::Record> sceneChanges(const headless::Runtime& rt) { return ofKind(rt, "scene"); }
+
+// Every missing asset, one per line, for a failure message.
+inline std::string missingList(const headless::Runtime& rt) {
+    std::string s;
+    for (const auto& r : ofKind(rt, "missing")) s += "  " + r.file + " (" + r.name + ")\n";
+    return s;
+}
+
+// The progress counter ("3/20") of an activity, or "" when there is none.
+inline std::string counterText(eng::Node* root) {
+    for (eng::Node* n : headless::allNodes(root))
+        if (auto* l = dynamic_cast<eng::Label*>(n); l && l->getString().find('/') != std::string::npos)
+            return l->getString();
+    return "";
+}
+
+}  // namespace play
+
+// The fixture of a play test: a headless runtime (seeded), the shared state
+// reset before each test, and no asset missing after it. Base is
+// ::testing::Test or ::testing::TestWithParam<...>.
+template <class Base>
+class BasicPlayTest : public Base {
+protected:
+    headless::Runtime rt;
+
+    explicit BasicPlayTest(uint64_t seed = 1) : rt(seed) {}
+
+    void SetUp() override { game::resetSharedState(); }
+    void TearDown() override {
+        EXPECT_TRUE(play::ofKind(rt, "missing").empty()) << "assets asked for and not found:\n" << play::missingList(rt);
+    }
+
+    // Starts the game as the device does.
+    void launch() { rt.launch(game::nativeInit); }
+    // Starts straight in a named scene (the shared state as the test set it).
+    void startScene(const std::string& name) {
+        eng::Scene* s = game::createSceneByName(name);
+        ASSERT_NE(s, nullptr) << name;
+        rt.runScene(s);
+    }
+    void wait(double seconds) { rt.advance(seconds); }
+    // A tap at a point of the 1024 x 768 reference frame.
+    void tapRef(float x, float y) { rt.tap(headless::Runtime::fromReference({x, y})); }
+    void downRef(float x, float y) { rt.touchDown(headless::Runtime::fromReference({x, y})); }
+    // A tap on the middle of a node.
+    void tapNode(const eng::Node* n) { rt.tap(headless::centreOf(n)); }
+
+    eng::Node* scene() const { return rt.scene(); }
+    std::string sceneName() const { return rt.sceneName(); }
+    eng::Node* byImage(const std::string& file) const { return headless::firstByImage(scene(), file); }
+    eng::Button* button(const std::string& image) const { return dynamic_cast<eng::Button*>(byImage(image)); }
+    std::string counterText() const { return play::counterText(scene()); }
+    int particles(const std::string& file) const { return int(headless::findByImage(scene(), file).size()); }
+
+    // Whether the activity takes the child's input now, and waiting (at most
+    // 600 frames) until it does.
+    bool open() const { return autoplay::inputOpen(scene()); }
+    void waitOpen() {
+        for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
+        ASSERT_TRUE(open());
+    }
+
+    // Effects started (or stopped) whose file starts with the prefix.
+    std::vector<headless::Record> played(const std::string& prefix = "") const { return play::effects(rt, "play", prefix); }
+    std::vector<headless::Record> effects(const std::string& op, const std::string& prefix = "") const {
+        return play::effects(rt, op, prefix);
+    }
+    std::vector<headless::Record> sceneChanges() const { return play::sceneChanges(rt); }
+    bool hostCalled(const std::string& method) const {
+        for (const auto& r : play::ofKind(rt, "host"))
+            if (r.name == method) return true;
+        return false;
+    }
+};
+
+using PlayTest = BasicPlayTest<::testing::Test>;
+template <class Param>
+using ParamPlayTest = BasicPlayTest<::testing::TestWithParam<Param>>;
