@@ -16,7 +16,7 @@
 #include "engine/particles.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -26,26 +26,19 @@ namespace {
 
 const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
 
-class MatchingTest : public ::testing::Test {
+class MatchingTest : public PlayTest {
 protected:
-    headless::Runtime rt{7};
+    MatchingTest() : PlayTest(7) {}
 
     void SetUp() override {
-        game::resetSharedState();
+        PlayTest::SetUp();
         autoplay::registerAllPlayers();
-    }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
     }
 
     void start(int set = 1) {
         STORE_L1 = set;
-        eng::Scene* s = game::createSceneByName("Level_1_1");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_1_1");
     }
-    eng::Node* scene() { return rt.scene(); }
     eng::Node* target() {
         return autoplay::newest(scene(), [](eng::Node* n) {
             return autoplay::imageStartsWith(n, "L1_Item_") && n->getOpacity() == 100;
@@ -59,16 +52,6 @@ protected:
     }
     int rightPiece() { return target()->getTag(); }
     int wrongPiece() { return rightPiece() == 1 ? 2 : 1; }
-    eng::Button* button(const std::string& image) {
-        return dynamic_cast<eng::Button*>(headless::firstByImage(scene(), image));
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = dynamic_cast<eng::Label*>(n); l && l->getString().find('/') != std::string::npos)
-                return l->getString();
-        return "";
-    }
-    bool open() { return autoplay::inputOpen(scene()); }
     // Drags piece n onto the target; returns the time the finger lifts.
     double dropPiece(int n) {
         rt.drag(headless::centreOf(piece(n)), target()->getPosition(), 10);
@@ -79,25 +62,6 @@ protected:
         for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
         return dropPiece(rightPiece());
     }
-    std::vector<Record> effectsPlayed(const std::string& file) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "play" && r.file == file) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> effectsPlayedPrefix(const std::string& prefix) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "play" && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> sceneChanges() {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "scene") v.push_back(r);
-        return v;
-    }
-    int particles(const std::string& file) { return int(headless::findByImage(scene(), file).size()); }
 };
 
 TEST_F(MatchingTest, OneQuestionFromDropToTheNextQuestion) {
@@ -109,7 +73,7 @@ TEST_F(MatchingTest, OneQuestionFromDropToTheNextQuestion) {
     double t = dropPiece(rightPiece());
     eng::Vec2 dot = target()->getPosition();
 
-    auto sparkle = effectsPlayed("Sparkle_S_3.mp3");
+    auto sparkle = played("Sparkle_S_3.mp3");
     ASSERT_EQ(sparkle.size(), 1u);
     EXPECT_NEAR(sparkle[0].t, t, 1e-6);
     ASSERT_EQ(particles("Posi_Part.plist"), 1);
@@ -117,13 +81,13 @@ TEST_F(MatchingTest, OneQuestionFromDropToTheNextQuestion) {
     EXPECT_FALSE(open());
 
     rt.advance(1.0);
-    auto voice = effectsPlayedPrefix("L13_Item_S");
+    auto voice = played("L13_Item_S");
     ASSERT_EQ(voice.size(), 1u);
     EXPECT_NEAR(voice[0].t, t + 1, 1e-6);
     EXPECT_EQ(particles("Comp_Clean.plist"), 1);
 
     rt.advance(2.0);
-    auto praise = effectsPlayedPrefix("Vocal_S_");
+    auto praise = played("Vocal_S_");
     ASSERT_EQ(praise.size(), 1u);
     EXPECT_NEAR(praise[0].t, t + 3, 1e-6);
     rt.advance(0.5);
@@ -150,9 +114,9 @@ TEST_F(MatchingTest, TheLastAnswerBringsWelldoneThenThePopupWithOnlyHomeAndRepla
     double t = 0;
     for (int q = 1; q <= 20; ++q) t = answer();
     rt.advance(2.9);
-    EXPECT_TRUE(effectsPlayed("Welldone.mp3").empty());
+    EXPECT_TRUE(played("Welldone.mp3").empty());
     rt.advance(0.1);
-    auto well = effectsPlayed("Welldone.mp3");
+    auto well = played("Welldone.mp3");
     ASSERT_EQ(well.size(), 1u);
     EXPECT_NEAR(well[0].t, t + 3, 1e-6);
     EXPECT_EQ(counterText(), "20/20");
@@ -219,8 +183,8 @@ TEST_F(MatchingTest, WrongDropsSendThePieceHomeWithASwipe) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.gesture();
-        EXPECT_EQ(effectsPlayed("Swipe_S.mp3").size(), ++swipes);
-        EXPECT_TRUE(effectsPlayed("Sparkle_S_3.mp3").empty());
+        EXPECT_EQ(played("Swipe_S.mp3").size(), ++swipes);
+        EXPECT_TRUE(played("Sparkle_S_3.mp3").empty());
         EXPECT_TRUE(open());
         EXPECT_EQ(counterText(), "1/20");
     }
@@ -254,7 +218,7 @@ TEST_F(MatchingTest, ASecondFingerDoesNotTakeThePieceBeingDragged) {
     EXPECT_EQ(piece(1)->getPosition(), p1 + Vec2(0, 90)) << "the first finger still has its piece";
     rt.touchUp(p1 + Vec2{0, 90}, 0);
     EXPECT_EQ(piece(1)->getPosition(), p1) << "dropped short, it goes home";
-    EXPECT_EQ(effectsPlayed("Swipe_S.mp3").size(), 1u);
+    EXPECT_EQ(played("Swipe_S.mp3").size(), 1u);
 }
 
 TEST_F(MatchingTest, BackKeyWaitsForTheNextQuestionWhileTheBackButtonWorksUntilThePopup) {
@@ -284,9 +248,9 @@ TEST_F(MatchingTest, TheBackButtonLeavesDuringPraise) {
     auto c = sceneChanges();
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c.back().to, "Level_1");
-    EXPECT_EQ(effectsPlayed("Tap_1.mp3").size(), 1u);
+    EXPECT_EQ(played("Tap_1.mp3").size(), 1u);
     rt.advance(3.0);
-    EXPECT_TRUE(effectsPlayedPrefix("Vocal_S_").empty()) << "the old scene's praise never comes";
+    EXPECT_TRUE(played("Vocal_S_").empty()) << "the old scene's praise never comes";
 }
 
 TEST_F(MatchingTest, TheSecondButtonRepeatsTheNameOnlyWhileTheQuestionIsOpen) {
@@ -295,24 +259,24 @@ TEST_F(MatchingTest, TheSecondButtonRepeatsTheNameOnlyWhileTheQuestionIsOpen) {
     ASSERT_NE(b, nullptr);
     rt.advance(0.5);
     rt.tap(headless::centreOf(b));  // still building: nothing
-    EXPECT_TRUE(effectsPlayedPrefix("L14_Item_S").empty());
+    EXPECT_TRUE(played("L14_Item_S").empty());
     EXPECT_EQ(b->getOpacity(), 255);
     rt.advance(0.5);
     rt.tap(headless::centreOf(b));
-    ASSERT_EQ(effectsPlayedPrefix("L14_Item_S").size(), 1u);
+    ASSERT_EQ(played("L14_Item_S").size(), 1u);
     EXPECT_EQ(b->getOpacity(), 150);
     EXPECT_FALSE(b->isTouchEnabled());
     rt.tap(headless::centreOf(b));
-    EXPECT_EQ(effectsPlayedPrefix("L14_Item_S").size(), 1u);
+    EXPECT_EQ(played("L14_Item_S").size(), 1u);
     rt.advance(1.0);
     EXPECT_EQ(b->getOpacity(), 255);
     EXPECT_TRUE(b->isTouchEnabled());
     // The voice names the faded picture.
-    std::string voice = effectsPlayedPrefix("L14_Item_S").back().file;
+    std::string voice = played("L14_Item_S").back().file;
     double t = dropPiece(rightPiece());
     rt.advance(t + 1.5 - rt.now());
     rt.tap(headless::centreOf(b));  // praising: nothing
-    auto voices = effectsPlayedPrefix("L14_Item_S");
+    auto voices = played("L14_Item_S");
     ASSERT_EQ(voices.size(), 2u);  // the praise step's voice, not the button's
     EXPECT_EQ(voices[1].file, voice);
 }

@@ -15,7 +15,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 #include "tools/autoplay/players/NumberedBoxes.h"
 
@@ -93,25 +93,15 @@ void expectAt(Vec2 got, Vec2 want, const std::string& what) {
     EXPECT_NEAR(got.y, want.y, 1e-3) << what;
 }
 
-class NumberedBoxesTest : public ::testing::TestWithParam<Activity> {
+class NumberedBoxesTest : public ParamPlayTest<Activity> {
 protected:
-    headless::Runtime rt{5};
+    NumberedBoxesTest() : BasicPlayTest(5) {}
     const Activity& a = GetParam();
-
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
 
     void start() {
         STORE_L1 = a.store;
-        eng::Scene* s = game::createSceneByName(a.scene);
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene(a.scene);
     }
-    eng::Node* scene() { return rt.scene(); }
-    bool open() { return autoplay::inputOpen(scene()); }
 
     // The open question's boxes on the board, by number.
     std::map<int, eng::Node*> board() {
@@ -175,19 +165,6 @@ protected:
             if (d->getPosition().distance(p) < 1e-3f) ++k;
         return k;
     }
-    std::vector<Record> played(const std::string& prefix, double from = -1) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "play" && r.file.rfind(prefix, 0) == 0 && r.t > from) v.push_back(r);
-        return v;
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = dynamic_cast<eng::Label*>(n); l && l->getString().find('/') != std::string::npos)
-                return l->getString();
-        return "";
-    }
-    int particles(const std::string& file) { return int(headless::findByImage(scene(), file).size()); }
 };
 
 TEST_P(NumberedBoxesTest, TheFirstQuestionShowsEveryBoxWithTwoFilledAndTheWholeTray) {

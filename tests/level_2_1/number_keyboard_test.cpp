@@ -18,7 +18,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 
 using eng::Vec2;
 using headless::Record;
@@ -35,23 +35,14 @@ const char* const kNames[31] = {
     "TWENTY-ONE", "TWENTY-TWO", "TWENTY-THREE", "TWENTY-FOUR", "TWENTY-FIVE", "TWENTY-SIX", "TWENTY-SEVEN",
     "TWENTY-EIGHT", "TWENTY-NINE", "THIRTY"};
 
-class NumberKeyboardTest : public ::testing::Test {
+class NumberKeyboardTest : public PlayTest {
 protected:
-    headless::Runtime rt{21};
-
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
+    NumberKeyboardTest() : PlayTest(21) {}
 
     void start() {
         STORE_L2 = 1;
-        eng::Scene* s = game::createSceneByName("Level_2_1");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_2_1");
     }
-    eng::Node* scene() { return rt.scene(); }
     eng::Node* computer() { return headless::firstByImage(scene(), "Computer.png"); }
     // The computer's children of one kind, in the order they were made.
     template <class T>
@@ -73,18 +64,6 @@ protected:
     eng::Label* name() { return screenLabel(1); }
     void press(int n) { rt.tap(headless::centreOf(key(n))); }
 
-    std::vector<Record> effects(const std::string& op, const std::string& prefix = "") {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == op && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> kind(const std::string& k) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == k) v.push_back(r);
-        return v;
-    }
     // Stops of voices that were started (the first press stops id 0, none).
     std::vector<Record> voicesStopped() {
         std::vector<Record> v;
@@ -140,7 +119,7 @@ TEST_F(NumberKeyboardTest, TheComputerCarriesThirtyKeysInThreeRowsAndShowsZero) 
     EXPECT_EQ(headless::firstByImage(scene(), "Sound_On_BTN.png"), nullptr);
     EXPECT_EQ(headless::firstByImage(scene(), "LC_Frame.png"), nullptr);
     EXPECT_EQ(headless::firstByImage(scene(), "Replay_BTN.png"), nullptr);
-    auto host = kind("host");
+    auto host = play::ofKind(rt, "host");
     ASSERT_EQ(host.size(), 1u);
     EXPECT_EQ(host[0].name, "bannerEnabled");
 }
@@ -263,7 +242,7 @@ TEST_F(NumberKeyboardTest, SoundOffChangesTheScreenSilently) {
     EXPECT_EQ(name()->getString(), "NINE");
     EXPECT_EQ(sparkles().size(), 2u);
     EXPECT_EQ(VocalSound, 77u);
-    EXPECT_TRUE(kind("effect").empty());
+    EXPECT_TRUE(play::ofKind(rt, "effect").empty());
 }
 
 TEST_F(NumberKeyboardTest, BackButtonAndBackKeyLeaveForTheMenu) {
@@ -282,17 +261,17 @@ TEST_F(NumberKeyboardTest, BackButtonAndBackKeyLeaveForTheMenu) {
             rt.tap(headless::centreOf(headless::firstByImage(scene(), "Back_BTN.png")));
         } else {
             rt.key(eng::kKeyBack + 1);  // any other key: nothing
-            EXPECT_EQ(kind("scene").size(), 1u);
+            EXPECT_EQ(sceneChanges().size(), 1u);
             rt.key(eng::kKeyBack);
         }
-        auto changes = kind("scene");
+        auto changes = sceneChanges();
         ASSERT_EQ(changes.size(), 2u);
         EXPECT_EQ(changes[1].from, "Level_2_1");
         EXPECT_EQ(changes[1].to, "Level_1");
         EXPECT_FLOAT_EQ(changes[1].fade, 0.5f);
         EXPECT_EQ(int(effects("play", "Tap_1.mp3").size()), c.tapSounds);
         bool interstitial = false;
-        for (const Record& r : kind("host")) interstitial |= r.name == "showInterstitial";
+        for (const Record& r : play::ofKind(rt, "host")) interstitial |= r.name == "showInterstitial";
         EXPECT_TRUE(interstitial);
         rt.advance(1.0);
     }
@@ -318,7 +297,7 @@ TEST_F(NumberKeyboardTest, TooFewNumberNamesLeaveTheSceneUnbuilt) {
     eng::assets::setRoot(eng::assets::defaultRoot());
     fs::remove_all(dir);
     bool logged = false;
-    for (const Record& r : kind("log"))
+    for (const Record& r : play::ofKind(rt, "log"))
         logged |= r.text.find("Database_1.plist: Level_2/Numbers: holds 30 names, needs at least 31") != std::string::npos;
     EXPECT_TRUE(logged);
 }

@@ -19,7 +19,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -44,18 +44,11 @@ eng::Label* labelNode(eng::Node* n) {
     return nullptr;
 }
 
-class CountingToThirtyTest : public ::testing::Test {
+class CountingToThirtyTest : public PlayTest {
 protected:
-    headless::Runtime rt{5};
+    CountingToThirtyTest() : PlayTest(5) {}
     std::vector<eng::Sprite*> pictures;  // the thirty, in the order made
 
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
-
-    eng::Node* scene() { return rt.scene(); }
     std::vector<eng::Sprite*> inArrival(const std::function<bool(eng::Node*)>& pred) {
         auto v = headless::findAll(scene(), pred);
         std::sort(v.begin(), v.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
@@ -65,18 +58,11 @@ protected:
     }
     void start() {
         STORE_L2 = 2;
-        eng::Scene* s = game::createSceneByName("Level_2_2");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_2_2");
         pictures = inArrival([](eng::Node* n) {
             return autoplay::imageStartsWith(n, "L22_Item_") || autoplay::imageStartsWith(n, "L26_Item_");
         });
         ASSERT_EQ(pictures.size(), 30u);
-    }
-    bool open() { return autoplay::inputOpen(scene()); }
-    void waitOpen() {
-        for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
-        ASSERT_TRUE(open());
     }
 
     // The current question, read off the screen.
@@ -111,19 +97,6 @@ protected:
         return dropBox(rightBox(), answerBox()->getPosition());
     }
 
-    std::vector<Record> played(const std::string& prefix) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "play" && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = as<eng::Label>(n); l && l->getString().find('/') != std::string::npos) return l->getString();
-        return "";
-    }
-    eng::Button* button(const std::string& image) { return as<eng::Button>(headless::firstByImage(scene(), image)); }
-    int particles(const std::string& file) { return int(headless::findByImage(scene(), file).size()); }
 };
 
 // The size factor and the rows (reference y, top first) of n pictures.

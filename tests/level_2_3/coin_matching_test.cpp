@@ -24,7 +24,7 @@
 #include "engine/plist.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -43,27 +43,20 @@ int coinOf(const eng::Node* n) {
     return j;
 }
 
-class CoinMatchingTest : public ::testing::Test {
+class CoinMatchingTest : public PlayTest {
 protected:
-    headless::Runtime rt{23};
+    CoinMatchingTest() : PlayTest(23) {}
     std::vector<std::string> names;
 
     void SetUp() override {
-        game::resetSharedState();
+        PlayTest::SetUp();
         names = eng::plist::load("Database_1.plist").at("Level_2").at("Coins").strings();
-    }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
     }
 
     void start() {
         STORE_L2 = 3;
-        eng::Scene* s = game::createSceneByName("Level_2_3");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_2_3");
     }
-    eng::Node* scene() { return rt.scene(); }
     eng::Node* circle() {
         return autoplay::newest(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "L23_Circle_"); });
     }
@@ -85,16 +78,6 @@ protected:
     }
     int rightCoin() { return circle()->getTag(); }
     int wrongCoin() { return rightCoin() == 1 ? 2 : 1; }
-    eng::Button* button(const std::string& image) {
-        return dynamic_cast<eng::Button*>(headless::firstByImage(scene(), image));
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = dynamic_cast<eng::Label*>(n); l && l->getString().find('/') != std::string::npos)
-                return l->getString();
-        return "";
-    }
-    bool open() { return autoplay::inputOpen(scene()); }
     double dropCoin(int n, Vec2 offset = {}) {
         rt.drag(headless::centreOf(coin(n)), circle()->getPosition() + offset, 10);
         return rt.now();
@@ -102,18 +85,6 @@ protected:
     double answer() {
         for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
         return dropCoin(rightCoin());
-    }
-    std::vector<Record> played(const std::string& prefix) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "play" && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> sceneChanges() {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "scene") v.push_back(r);
-        return v;
     }
     std::string askedVoice() { return "L23_S" + std::to_string(coinOf(coin(rightCoin()))) + ".mp3"; }
 };
