@@ -50,11 +50,7 @@ protected:
     std::vector<eng::Sprite*> pictures;  // the thirty, in the order made
 
     std::vector<eng::Sprite*> inArrival(const std::function<bool(eng::Node*)>& pred) {
-        auto v = headless::findAll(scene(), pred);
-        std::sort(v.begin(), v.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
-        std::vector<eng::Sprite*> s;
-        for (eng::Node* n : v) s.push_back(as<eng::Sprite>(n));
-        return s;
+        return PlayTest::inArrival<eng::Sprite>(pred);
     }
     void start() {
         STORE_L2 = 2;

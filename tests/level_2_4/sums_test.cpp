@@ -23,7 +23,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -37,11 +37,7 @@ Vec2 ref(float X, float Y) { return {X * kSx, Y * kSy}; }
 template <class T>
 T* as(eng::Node* n) { return dynamic_cast<T*>(n); }
 
-std::vector<eng::Node*> inArrival(eng::Node* root, const std::function<bool(eng::Node*)>& pred) {
-    auto v = headless::findAll(root, pred);
-    std::sort(v.begin(), v.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
-    return v;
-}
+using play::inArrival;
 
 int numberOn(eng::Node* box) {
     for (eng::Node* c : box->getChildren())
@@ -108,32 +104,22 @@ void PrintTo(const Variant& v, std::ostream* os) { *os << (v.store == 4 ? "addit
 const Variant kAddition{4, "+", "Plus_S.mp3"};
 const Variant kSubtraction{5, "-", "Minus_S.mp3"};
 
-class SumsTest : public ::testing::TestWithParam<Variant> {
+class SumsTest : public ParamPlayTest<Variant> {
 protected:
-    headless::Runtime rt{5};
+    SumsTest() : BasicPlayTest(5) {}
     Question q;
 
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
     const Variant& v() const { return GetParam(); }
     bool adding() const { return v().store == 4; }
 
     void start() {
         STORE_L2 = v().store;
-        eng::Scene* s = game::createSceneByName("Level_2_4");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_2_4");
         q = readQuestion(scene());
         ASSERT_NE(q.boxA, nullptr);
     }
-    eng::Node* scene() { return rt.scene(); }
-    bool open() { return autoplay::inputOpen(scene()); }
     void waitOpen() {
-        for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
-        ASSERT_TRUE(open());
+        BasicPlayTest::waitOpen();
         q = readQuestion(scene());
     }
     // Drags a box to a point in ten moves; the time the finger lifts.
@@ -145,31 +131,7 @@ protected:
         waitOpen();
         return dropAt(q.rightBox(), q.answer->getPosition());
     }
-    std::vector<Record> effects(const std::string& op, const std::string& prefix = "") {
-        std::vector<Record> r;
-        for (const Record& x : rt.records())
-            if (x.kind == "effect" && x.op == op && x.file.rfind(prefix, 0) == 0) r.push_back(x);
-        return r;
-    }
-    std::vector<Record> played(const std::string& prefix = "") { return effects("play", prefix); }
-    std::vector<Record> stops() {
-        std::vector<Record> r;
-        for (const Record& x : rt.records())
-            if (x.kind == "effect" && x.op == "stop") r.push_back(x);
-        return r;
-    }
-    std::vector<Record> sceneChanges() {
-        std::vector<Record> r;
-        for (const Record& x : rt.records())
-            if (x.kind == "scene") r.push_back(x);
-        return r;
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = as<eng::Label>(n); l && l->getString().find('/') != std::string::npos) return l->getString();
-        return "";
-    }
-    eng::Button* button(const std::string& image) { return as<eng::Button>(headless::firstByImage(scene(), image)); }
+    std::vector<Record> stops() { return effects("stop"); }
     eng::Node* rightLabel() { return headless::firstByText(scene(), "Right"); }
     static bool full(const eng::Node* n) { return n->getScaleX() == kBsx && n->getScaleY() == kSy; }
 };

@@ -17,7 +17,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -41,38 +41,23 @@ bool onScreen(eng::Node* n) {
     return p.x >= 0 && p.x <= 1136 && p.y >= 0 && p.y <= 640;
 }
 
-class CountingToTenTest : public ::testing::Test {
+class CountingToTenTest : public PlayTest {
 protected:
-    headless::Runtime rt{9};
+    CountingToTenTest() : PlayTest(9) {}
     std::vector<eng::Sprite*> items;  // the ten pictures, in the order made
 
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
-
-    eng::Node* scene() { return rt.scene(); }
     std::vector<eng::Sprite*> inArrival(const std::function<bool(eng::Node*)>& pred) {
-        auto v = headless::findAll(scene(), pred);
-        std::sort(v.begin(), v.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
-        std::vector<eng::Sprite*> s;
-        for (eng::Node* n : v) s.push_back(as<eng::Sprite>(n));
-        return s;
+        return PlayTest::inArrival<eng::Sprite>(pred);
     }
     void start() {
         STORE_L2 = 6;
-        eng::Scene* s = game::createSceneByName("Level_2_6");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_2_6");
         items = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Item_"); });
         ASSERT_EQ(items.size(), 10u);
     }
-    bool open() { return autoplay::inputOpen(scene()); }
     // Waits for the question and for its pictures to grow in.
     void waitOpen() {
-        for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
-        ASSERT_TRUE(open());
+        PlayTest::waitOpen();
         rt.advance(0.5);
     }
     // Box k (1 to 10) of this question: the newest with the tag k.
@@ -96,20 +81,6 @@ protected:
         return tapBox(count());
     }
 
-    std::vector<Record> effects(const std::string& op, const std::string& prefix = "") {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == op && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> played(const std::string& prefix) { return effects("play", prefix); }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = as<eng::Label>(n); l && l->getString().find('/') != std::string::npos) return l->getString();
-        return "";
-    }
-    eng::Button* button(const std::string& image) { return as<eng::Button>(headless::firstByImage(scene(), image)); }
-    int particles(const std::string& file) { return int(headless::findByImage(scene(), file).size()); }
 };
 
 TEST_F(CountingToTenTest, QuestionKShowsPictureKInRowsOverTenNumberedBoxes) {

@@ -18,7 +18,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -52,31 +52,17 @@ struct Pair {
     }
 };
 
-class ClockReadingTest : public ::testing::Test {
+class ClockReadingTest : public PlayTest {
 protected:
-    headless::Runtime rt{11};
+    ClockReadingTest() : PlayTest(11) {}
     std::vector<Pair> pairs;
 
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
-
-    eng::Node* scene() { return rt.scene(); }
-    std::vector<eng::Node*> inArrival(const std::function<bool(eng::Node*)>& pred) {
-        auto v = headless::findAll(scene(), pred);
-        std::sort(v.begin(), v.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
-        return v;
-    }
     template <class T>
     static T* as(eng::Node* n) { return dynamic_cast<T*>(n); }
 
     void start() {
         STORE_L2 = 7;
-        eng::Scene* s = game::createSceneByName("Level_2_7");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_2_7");
         auto clocks = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Watch_"); });
         auto cards = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == 1; });
         auto hits = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == -1; });
@@ -91,11 +77,6 @@ protected:
         for (size_t i = 0; i < 4; ++i)
             pairs.push_back({as<eng::Sprite>(clocks[i]), as<eng::Sprite>(tracers[i]), as<eng::Sprite>(cards[i]),
                              as<eng::Sprite>(hits[i]), as<eng::DrawNode>(lines[i])});
-    }
-    bool open() { return autoplay::inputOpen(scene()); }
-    void waitOpen() {
-        for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
-        ASSERT_TRUE(open());
     }
     bool joined(const Pair& p) { return p.clock->getTag() == 0; }
     // Draws a line from the clock to a point in ten moves; returns the time
@@ -115,25 +96,6 @@ protected:
     }
     const Pair& other(const Pair& p) { return &p == &pairs[0] ? pairs[1] : pairs[0]; }
 
-    std::vector<Record> effects(const std::string& op, const std::string& prefix) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == op && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> played(const std::string& prefix = "") { return effects("play", prefix); }
-    std::vector<Record> sceneChanges() {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "scene") v.push_back(r);
-        return v;
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = as<eng::Label>(n); l && l->getString().find('/') != std::string::npos) return l->getString();
-        return "";
-    }
-    eng::Button* button(const std::string& image) { return as<eng::Button>(headless::firstByImage(scene(), image)); }
     int count(const std::string& image) { return int(headless::findByImage(scene(), image).size()); }
     bool offScreen(const eng::Node* n) { return n->getPositionX() > 1e6f && n->getPositionY() > 1e6f; }
 };

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,13 @@ inline std::string counterText(eng::Node* root) {
     return "";
 }
 
+// The nodes below root that match, in the order they were made.
+inline std::vector<eng::Node*> inArrival(eng::Node* root, const std::function<bool(eng::Node*)>& pred) {
+    auto v = headless::findAll(root, pred);
+    std::sort(v.begin(), v.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
+    return v;
+}
+
 }  // namespace play
 
 // The fixture of a play test: a headless runtime (seeded), the shared state
@@ -116,6 +125,13 @@ protected:
     eng::Node* byImage(const std::string& file) const { return headless::firstByImage(scene(), file); }
     eng::Button* button(const std::string& image) const { return dynamic_cast<eng::Button*>(byImage(image)); }
     std::string counterText() const { return play::counterText(scene()); }
+    // The scene's nodes that match, in the order they were made, as T.
+    template <class T = eng::Node>
+    std::vector<T*> inArrival(const std::function<bool(eng::Node*)>& pred) const {
+        std::vector<T*> out;
+        for (eng::Node* n : play::inArrival(scene(), pred)) out.push_back(dynamic_cast<T*>(n));
+        return out;
+    }
     int particles(const std::string& file) const { return int(headless::findByImage(scene(), file).size()); }
 
     // Whether the activity takes the child's input now, and waiting (at most
