@@ -21,7 +21,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -37,10 +37,9 @@ template <class T>
 T* as(eng::Node* n) { return dynamic_cast<T*>(n); }
 
 std::vector<eng::Sprite*> inArrival(eng::Node* root, const std::string& prefix) {
-    auto v = headless::findAll(root, [&](eng::Node* n) { return autoplay::imageStartsWith(n, prefix); });
-    std::sort(v.begin(), v.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
     std::vector<eng::Sprite*> s;
-    for (eng::Node* n : v) s.push_back(as<eng::Sprite>(n));
+    for (eng::Node* n : play::inArrival(root, [&](eng::Node* x) { return autoplay::imageStartsWith(x, prefix); }))
+        s.push_back(as<eng::Sprite>(n));
     return s;
 }
 
@@ -83,29 +82,19 @@ Question readQuestion(eng::Node* root) {
     return q;
 }
 
-class MissingNumbersTest : public ::testing::Test {
+class MissingNumbersTest : public PlayTest {
 protected:
-    headless::Runtime rt{3};
+    MissingNumbersTest() : PlayTest(3) {}
     Question q;
 
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
     void start() {
         STORE_L2 = 8;
-        eng::Scene* s = game::createSceneByName("Level_2_8");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_2_8");
         q = readQuestion(scene());
         ASSERT_TRUE(q.ok());
     }
-    eng::Node* scene() { return rt.scene(); }
-    bool open() { return autoplay::inputOpen(scene()); }
     void waitOpen() {
-        for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
-        ASSERT_TRUE(open());
+        PlayTest::waitOpen();
         rt.advance(0.5);  // the grid has grown in
         q = readQuestion(scene());
     }
@@ -121,27 +110,10 @@ protected:
         for (int k : q.missing) t = place(k);
         return t;
     }
-    std::vector<Record> played(const std::string& prefix = "") {
-        std::vector<Record> r;
-        for (const Record& x : rt.records())
-            if (x.kind == "effect" && x.op == "play" && x.file.rfind(prefix, 0) == 0) r.push_back(x);
-        return r;
-    }
     std::vector<uint32_t> stoppedIds() {
         std::vector<uint32_t> r;
-        for (const Record& x : rt.records())
-            if (x.kind == "effect" && x.op == "stop") r.push_back(x.id);
+        for (const Record& x : effects("stop")) r.push_back(x.id);
         return r;
-    }
-    size_t sceneChanges() {
-        size_t n = 0;
-        for (const Record& x : rt.records()) n += x.kind == "scene";
-        return n;
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = as<eng::Label>(n); l && l->getString().find('/') != std::string::npos) return l->getString();
-        return "";
     }
     static bool full(const eng::Node* n) { return n->getScaleX() == kBsx && n->getScaleY() == kSy; }
 };
@@ -321,9 +293,9 @@ TEST_F(MissingNumbersTest, ACircleCountsOnlyOnItsOwnPlaceAndTheLastOneBringsTheP
         if (k != m) t = place(k);
     EXPECT_EQ(played("Sparkle_S_3.mp3").size(), q.missing.size());
     EXPECT_FALSE(open());
-    size_t changes = sceneChanges();
+    size_t changes = sceneChanges().size();
     rt.key(eng::kKeyBack);  // praising: the back key sleeps
-    EXPECT_EQ(sceneChanges(), changes);
+    EXPECT_EQ(sceneChanges().size(), changes);
     rt.advance(1.0);
     auto praise = played("Vocal_S_");
     ASSERT_EQ(praise.size(), 1u);
@@ -343,7 +315,7 @@ TEST_F(MissingNumbersTest, ACircleCountsOnlyOnItsOwnPlaceAndTheLastOneBringsTheP
     rt.advance(1.0);
     EXPECT_TRUE(open());
     rt.key(eng::kKeyBack);  // answering: the back key leads to the menu
-    EXPECT_EQ(sceneChanges(), changes + 1);
+    EXPECT_EQ(sceneChanges().size(), changes + 1);
 }
 
 TEST_F(MissingNumbersTest, TheThirtiethRowBringsThePopupShowingThirtyOfThirty) {
@@ -365,12 +337,12 @@ TEST_F(MissingNumbersTest, TheThirtiethRowBringsThePopupShowingThirtyOfThirty) {
     EXPECT_TRUE(autoplay::popupShown(scene()));
     EXPECT_EQ(counterText(), "30/30");
     rt.advance(1.0);
-    size_t changes = sceneChanges();
+    size_t changes = sceneChanges().size();
     rt.key(eng::kKeyBack);
     rt.advance(1.0);
-    EXPECT_EQ(sceneChanges(), changes);
+    EXPECT_EQ(sceneChanges().size(), changes);
     rt.tap(headless::centreOf(headless::firstByImage(scene(), "Replay_BTN.png")));
-    EXPECT_EQ(sceneChanges(), changes + 1);
+    EXPECT_EQ(sceneChanges().size(), changes + 1);
     rt.advance(1.0);
     EXPECT_EQ(rt.sceneName(), "Level_2_8");
     EXPECT_EQ(counterText(), "1/30");

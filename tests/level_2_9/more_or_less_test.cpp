@@ -18,7 +18,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -45,30 +45,16 @@ struct Group {
     }
 };
 
-class MoreOrLessTest : public ::testing::Test {
+class MoreOrLessTest : public PlayTest {
 protected:
-    headless::Runtime rt{29};
+    MoreOrLessTest() : PlayTest(29) {}
 
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
-
-    eng::Node* scene() { return rt.scene(); }
     template <class T>
     static T* as(eng::Node* n) { return dynamic_cast<T*>(n); }
 
     void start() {
         STORE_L2 = 9;
-        eng::Scene* s = game::createSceneByName("Level_2_9");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
-    }
-    bool open() { return autoplay::inputOpen(scene()); }
-    void waitOpen() {
-        for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
-        ASSERT_TRUE(open());
+        startScene("Level_2_9");
     }
     std::vector<eng::Sprite*> frames() {
         std::vector<eng::Sprite*> v;
@@ -111,36 +97,7 @@ protected:
         rt.tap(headless::centreOf(f));
         return rt.now();
     }
-    std::vector<Record> effects(const std::string& op, const std::string& prefix) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == op && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> played(const std::string& prefix = "") { return effects("play", prefix); }
-    std::vector<Record> stopped() {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "stop") v.push_back(r);
-        return v;
-    }
-    std::vector<Record> sceneChanges() {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "scene") v.push_back(r);
-        return v;
-    }
-    bool adAsked() {
-        for (const Record& r : rt.records())
-            if (r.kind == "host" && r.name == "showInterstitial") return true;
-        return false;
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = as<eng::Label>(n); l && l->getString().find('/') != std::string::npos) return l->getString();
-        return "";
-    }
-    eng::Button* button(const std::string& image) { return as<eng::Button>(headless::firstByImage(scene(), image)); }
+    std::vector<Record> stopped() { return effects("stop"); }
     int count(const std::string& image) { return int(headless::findByImage(scene(), image).size()); }
     eng::Label* answerOn(eng::Sprite* frame) {
         for (eng::Node* c : frame->getChildren())
@@ -496,7 +453,7 @@ TEST_F(MoreOrLessTest, LeavingByTheBackButtonCutsTheVoiceAndByTheKeyDoesNot) {
         ASSERT_EQ(ch.size(), 1u);
         EXPECT_EQ(ch.back().to, "Level_1");
         EXPECT_FLOAT_EQ(ch.back().fade, 0.5f);
-        EXPECT_TRUE(adAsked());
+        EXPECT_TRUE(hostCalled("showInterstitial"));
         EXPECT_EQ(played().size(), c.button ? 1u : 0u);
         EXPECT_EQ(played("Tap_1.mp3").size(), c.button ? 1u : 0u);
         auto stops = stopped();

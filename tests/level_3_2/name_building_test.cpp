@@ -16,7 +16,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -36,8 +36,7 @@ protected:
     void SetUp() override { game::resetSharedState(); }
     void TearDown() override {
         if (!rt) return;
-        for (const Record& r : rt->records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
+        EXPECT_TRUE(play::ofKind(*rt, "missing").empty()) << "assets asked for and not found:\n" << play::missingList(*rt);
     }
 
     // Starts a scene with the given seed; `accept` may ask for another seed
@@ -89,24 +88,9 @@ protected:
         for (int b = 0; b < n(); ++b)
             if (game->box(b)->getTag() == 1) fill(b);
     }
-    std::vector<Record> played(const std::string& prefix = "") {
-        std::vector<Record> v;
-        for (const Record& r : rt->records())
-            if (r.kind == "effect" && r.op == "play" && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> stopped(const std::string& prefix) {
-        std::vector<Record> v;
-        for (const Record& r : rt->records())
-            if (r.kind == "effect" && r.op == "stop" && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> sceneChanges() {
-        std::vector<Record> v;
-        for (const Record& r : rt->records())
-            if (r.kind == "scene") v.push_back(r);
-        return v;
-    }
+    std::vector<Record> played(const std::string& prefix = "") { return play::effects(*rt, "play", prefix); }
+    std::vector<Record> stopped(const std::string& prefix) { return play::effects(*rt, "stop", prefix); }
+    std::vector<Record> sceneChanges() { return play::sceneChanges(*rt); }
     eng::Button* button(const std::string& image) {
         return dynamic_cast<eng::Button*>(headless::firstByImage(scene(), image));
     }
