@@ -20,7 +20,7 @@
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -67,24 +67,20 @@ std::string letterFile(const std::vector<std::string>& letters) {
 // then 26.5 further on.
 const std::vector<StrokeText> kStraight = {{"415,310", {"300,300", "340,300", "340,300", "366.5,300"}}};
 
-class TracingTest : public ::testing::Test {
+class TracingTest : public PlayTest {
 protected:
-    headless::Runtime rt{3};
+    TracingTest() : PlayTest(3) {}
     Level_3_1::Letter L;
 
-    void SetUp() override { game::resetSharedState(); }
     void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
+        PlayTest::TearDown();
         game::resetSharedState();  // also drops any letter data a test made
     }
 
     void useLetters(const std::string& xml) { GameDictionary = eng::plist::parseText(xml, "gamedata.plist"); }
     void start(int n) {
         whichChar = n - 1;
-        eng::Scene* s = game::createSceneByName("Level_3_1");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_3_1");
         readShownLetter();
     }
     void readShownLetter() {
@@ -96,16 +92,14 @@ protected:
     Vec2 P(size_t k, size_t m) const { return L.strokes[k][m]; }
     Vec2 lastOf(size_t k) const { return L.strokes[k].back(); }
 
-    eng::Node* scene() { return rt.scene(); }
-    eng::Node* image(const std::string& f) { return headless::firstByImage(scene(), f); }
     eng::Node* tracer() {
         return autoplay::newest(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "moving_object_"); });
     }
     eng::Node* marker() {
         return autoplay::newest(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "moving_object1_"); });
     }
-    eng::Node* hand() { return image("Indication_Hand.png"); }
-    eng::Node* pencil(int i) { return image(eng::strFormat("colour_%d.png", i + 1)); }
+    eng::Node* hand() { return byImage("Indication_Hand.png"); }
+    eng::Node* pencil(int i) { return byImage(eng::strFormat("colour_%d.png", i + 1)); }
     eng::RenderTexture* canvas() {
         for (eng::Node* n : headless::allNodes(scene()))
             if (auto* c = dynamic_cast<eng::RenderTexture*>(n)) return c;
@@ -128,23 +122,16 @@ protected:
         return v;
     }
 
-    std::vector<Record> played(const std::string& file) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "play" && r.file == file) v.push_back(r);
-        return v;
-    }
     std::vector<Record> praises() {
         std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "play" &&
-                std::find(appriciationVocal.begin(), appriciationVocal.end(), r.file) != appriciationVocal.end())
+        for (const Record& r : played())
+            if (std::find(appriciationVocal.begin(), appriciationVocal.end(), r.file) != appriciationVocal.end())
                 v.push_back(r);
         return v;
     }
     bool stopped(uint32_t id) {
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "stop" && r.id == id) return true;
+        for (const Record& r : effects("stop"))
+            if (r.id == id) return true;
         return false;
     }
     int count(const std::string& kind, const std::string& op) {
@@ -157,12 +144,6 @@ protected:
         std::vector<std::string> v;
         for (const Record& r : rt.records())
             if (r.kind == "log" && r.tag == "Level_3_1") v.push_back(r.text);
-        return v;
-    }
-    std::vector<Record> sceneChanges() {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "scene") v.push_back(r);
         return v;
     }
 
@@ -190,13 +171,13 @@ protected:
 TEST_F(TracingTest, TheLetterAndItsControlsSitInDesignSpace) {
     whichColor = 2;
     start(1);  // A: three strokes
-    EXPECT_AT(image("BG_PlayArea.png"), Vec2(568, 320));
-    eng::Node* base = image("capital_stock_1.png");
+    EXPECT_AT(byImage("BG_PlayArea.png"), Vec2(568, 320));
+    eng::Node* base = byImage("capital_stock_1.png");
     EXPECT_AT(base, Vec2(415, 310));
     ASSERT_NE(coloured(), nullptr);
     EXPECT_EQ(coloured()->getColor(), pencilColors[2]);
     EXPECT_EQ(coloured()->getAnchorPoint(), Vec2(0, 0));
-    eng::Node* texture = image("capital_texture_1.png");
+    eng::Node* texture = byImage("capital_texture_1.png");
     EXPECT_EQ(texture->getParent(), base);
     EXPECT_GT(texture->orderOfArrival(), coloured()->orderOfArrival());
 
@@ -228,10 +209,10 @@ TEST_F(TracingTest, TheLetterAndItsControlsSitInDesignSpace) {
     }
     EXPECT_AT(tracer(), P(0, 0));
     EXPECT_AT(marker(), lastOf(0));
-    EXPECT_AT(image("object_1.png"), Vec2(830, 350.5f));
-    EXPECT_EQ(image("object_1.png")->getScaleX(), 0.f);
-    EXPECT_AT(image("object_name_1.png"), Vec2(830, 150));
-    EXPECT_EQ(image("object_name_1.png")->getScaleX(), 0.f);
+    EXPECT_AT(byImage("object_1.png"), Vec2(830, 350.5f));
+    EXPECT_EQ(byImage("object_1.png")->getScaleX(), 0.f);
+    EXPECT_AT(byImage("object_name_1.png"), Vec2(830, 150));
+    EXPECT_EQ(byImage("object_name_1.png")->getScaleX(), 0.f);
     EXPECT_EQ(hand()->getAnchorPoint(), Vec2(0, 1));
 
     struct Button {
@@ -240,7 +221,7 @@ TEST_F(TracingTest, TheLetterAndItsControlsSitInDesignSpace) {
     };
     for (Button b : {Button{"Back_BTN.png", {1086, 490}}, Button{"Replay_BTN.png", {1236, 390}},
                      Button{"Next_BTN.png", {1236, 290}}}) {
-        eng::Node* n = image(b.file);
+        eng::Node* n = byImage(b.file);
         ASSERT_NE(n, nullptr) << b.file;
         EXPECT_AT(n, b.at);
         EXPECT_FLOAT_EQ(n->getScaleX(), 0.9f);
@@ -523,12 +504,12 @@ TEST_F(TracingTest, TheFinishedLetterCelebratesAndBringsInReplayAndNext) {
     EXPECT_AT(tracer(), kFar);
     EXPECT_AT(marker(), kFar);
     EXPECT_EQ(canvas()->clearsSoFar(), 4);  // build, two strokes, completion
-    eng::Node* stars = image("Complete_Particle.plist");
+    eng::Node* stars = byImage("Complete_Particle.plist");
     ASSERT_NE(stars, nullptr);
     EXPECT_AT(stars, Vec2(568, 640));
-    eng::Node* object = image("object_1.png");
-    eng::Node* name = image("object_name_1.png");
-    eng::Node* base = image("capital_stock_1.png");
+    eng::Node* object = byImage("object_1.png");
+    eng::Node* name = byImage("object_name_1.png");
+    eng::Node* base = byImage("capital_stock_1.png");
 
     rt.advance(0.5);
     EXPECT_NEAR(name->getScaleX(), 0.5f, 0.05f);
@@ -539,10 +520,10 @@ TEST_F(TracingTest, TheFinishedLetterCelebratesAndBringsInReplayAndNext) {
     EXPECT_NEAR(object->getScaleX(), 1.f, 0.02f);
     EXPECT_LT(base->getScaleX(), 0.f);  // flipped half way
     EXPECT_GT(base->getPositionY(), 310.f);  // and jumping
-    EXPECT_AT(image("Replay_BTN.png"), Vec2(1236, 390));
+    EXPECT_AT(byImage("Replay_BTN.png"), Vec2(1236, 390));
     rt.advance(t + 2.5 - rt.now());
-    EXPECT_AT(image("Replay_BTN.png"), kReplay);
-    EXPECT_AT(image("Next_BTN.png"), kNext);
+    EXPECT_AT(byImage("Replay_BTN.png"), kReplay);
+    EXPECT_AT(byImage("Next_BTN.png"), kNext);
 }
 
 TEST_F(TracingTest, TapsOnTheObjectAreIgnoredWithinASecondOfTheLast) {
@@ -568,10 +549,10 @@ TEST_F(TracingTest, TapsOnTheObjectAreIgnoredWithinASecondOfTheLast) {
 
 TEST_F(TracingTest, TheLastLetterHasNoNextButtonAndReplayReopensIt) {
     start(26);
-    EXPECT_AT(image("Next_BTN.png"), kFar);
+    EXPECT_AT(byImage("Next_BTN.png"), kFar);
     traceAll();
     rt.advance(3);
-    eng::Node* next = image("Next_BTN.png");
+    eng::Node* next = byImage("Next_BTN.png");
     EXPECT_FALSE(next->getBoundingBox().intersectsRect({0, 0, 1136, 640}));
     rt.tap(kNext);
     rt.advance(1);
@@ -586,8 +567,8 @@ TEST_F(TracingTest, TheLastLetterHasNoNextButtonAndReplayReopensIt) {
     EXPECT_EQ(count("effect", "stopAll"), 1);
     EXPECT_TRUE(played("Tap_1.mp3").empty());
     rt.advance(0.6);
-    EXPECT_NE(image("capital_stock_26.png"), nullptr);
-    EXPECT_AT(image("Next_BTN.png"), kFar);
+    EXPECT_NE(byImage("capital_stock_26.png"), nullptr);
+    EXPECT_AT(byImage("Next_BTN.png"), kFar);
 }
 
 // --- colours ---------------------------------------------------------------------------
@@ -621,7 +602,7 @@ TEST_F(TracingTest, ChangingColourRecoloursWhatIsTracedAndCarriesToTheNextLetter
     EXPECT_FLOAT_EQ(changes[1].fade, 0.f);
     EXPECT_EQ(whichChar, 1);
     rt.frames(1);
-    ASSERT_NE(image("capital_stock_2.png"), nullptr);
+    ASSERT_NE(byImage("capital_stock_2.png"), nullptr);
     EXPECT_EQ(coloured()->getColor(), pencilColors[3]);
     rt.advance(1.3);
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(pencil(i)->getPositionX(), i == 3 ? 116.5f : 106.5f, 0.01f);
@@ -641,12 +622,12 @@ TEST_F(TracingTest, LeavingAndReopeningFromTheMenuShowsTheSameLetter) {
     EXPECT_EQ(played("Tap_1.mp3").size(), 1u);
     EXPECT_EQ(count("host", "showInterstitial"), 0);  // no advertisement from this button
     rt.advance(1);
-    eng::Node* item = image("Level_3_L1.png");
+    eng::Node* item = byImage("Level_3_L1.png");
     ASSERT_NE(item, nullptr);
     rt.tap(headless::centreOf(item));
     rt.advance(1.5);
     EXPECT_EQ(rt.sceneName(), "Level_3_1");
-    EXPECT_NE(image("capital_stock_5.png"), nullptr);
+    EXPECT_NE(byImage("capital_stock_5.png"), nullptr);
 }
 
 TEST_F(TracingTest, TheBackKeyLeavesWithAnAdvertisementAndNoSound) {
@@ -769,7 +750,7 @@ TEST_F(TracingTest, ABrokenNextLetterTakesTheChildBackToTheMenu) {
     STORE_LEVEL = 3;
     useLetters(letterFile({letter(kStraight), dict({{"Line", dict({})}})}));
     start(1);
-    EXPECT_AT(image("Next_BTN.png"), Vec2(1236, 290));  // letter 1 of 2
+    EXPECT_AT(byImage("Next_BTN.png"), Vec2(1236, 290));  // letter 1 of 2
     traceAll();
     rt.advance(2.6);
     rt.tap(kNext);
@@ -780,7 +761,7 @@ TEST_F(TracingTest, ABrokenNextLetterTakesTheChildBackToTheMenu) {
     rt.advance(1);
     // From the menu the broken letter cannot open: the menu stays.
     whichChar = 1;
-    rt.tap(headless::centreOf(image("Level_3_L1.png")));
+    rt.tap(headless::centreOf(byImage("Level_3_L1.png")));
     rt.advance(1.5);
     EXPECT_EQ(rt.sceneName(), "Level_1");
 }

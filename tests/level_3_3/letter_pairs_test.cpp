@@ -19,7 +19,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -52,32 +52,18 @@ struct Pair {
     int place() const { return capitalText()[0] - 'A' + 1; }  // in the alphabet
 };
 
-class LetterPairsTest : public ::testing::Test {
+class LetterPairsTest : public PlayTest {
 protected:
-    headless::Runtime rt{33};
+    LetterPairsTest() : PlayTest(33) {}
     std::vector<Pair> pairs;
 
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
-
-    eng::Node* scene() { return rt.scene(); }
     template <class T>
     static T* as(eng::Node* n) { return dynamic_cast<T*>(n); }
-    std::vector<eng::Node*> inArrival(const std::function<bool(eng::Node*)>& pred) {
-        auto v = headless::findAll(scene(), pred);
-        std::sort(v.begin(), v.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
-        return v;
-    }
 
     // Boxes and markers are made in pair order: capital box, its marker,
     // small box, its marker, line.
     void start() {
-        eng::Scene* s = game::createSceneByName("Level_3_3");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
+        startScene("Level_3_3");
         auto boxes = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Box_"); });
         auto markers = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "dott_sprite"); });
         auto lines = inArrival([](eng::Node* n) { return as<eng::DrawNode>(n) != nullptr; });
@@ -88,11 +74,6 @@ protected:
         for (size_t i = 0; i < 4; ++i)
             pairs.push_back({as<eng::Sprite>(boxes[2 * i]), as<eng::Sprite>(markers[2 * i]), as<eng::Sprite>(boxes[2 * i + 1]),
                              as<eng::Sprite>(markers[2 * i + 1]), as<eng::DrawNode>(lines[i])});
-    }
-    bool open() { return autoplay::inputOpen(scene()); }
-    void waitOpen() {
-        for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
-        ASSERT_TRUE(open());
     }
     bool joined(const Pair& p) { return p.capital->getTag() == 0; }
     // Draws a line from the capital letter to a point in ten moves; returns
@@ -111,25 +92,6 @@ protected:
         return t;
     }
 
-    std::vector<Record> effects(const std::string& op, const std::string& prefix) {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == op && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
-    std::vector<Record> played(const std::string& prefix = "") { return effects("play", prefix); }
-    std::vector<Record> sceneChanges() {
-        std::vector<Record> v;
-        for (const Record& r : rt.records())
-            if (r.kind == "scene") v.push_back(r);
-        return v;
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = as<eng::Label>(n); l && l->getString().find('/') != std::string::npos) return l->getString();
-        return "";
-    }
-    eng::Button* button(const std::string& image) { return as<eng::Button>(headless::firstByImage(scene(), image)); }
     int count(const std::string& image) { return int(headless::findByImage(scene(), image).size()); }
     bool offScreen(const eng::Node* n) { return n->getPositionX() > 1e6f && n->getPositionY() > 1e6f; }
 };

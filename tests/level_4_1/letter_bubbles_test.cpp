@@ -17,7 +17,7 @@
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -27,43 +27,28 @@ namespace {
 
 const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-class LetterBubblesTest : public ::testing::Test {
+class LetterBubblesTest : public PlayTest {
 protected:
-    headless::Runtime rt{11};
+    LetterBubblesTest() : PlayTest(11) {}
     Level_4_1* game = nullptr;
 
-    void SetUp() override { game::resetSharedState(); }
-    void TearDown() override {
-        for (const Record& r : rt.records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
-    }
-
     void start() {
-        eng::Scene* s = game::createSceneByName("Level_4_1");
-        ASSERT_NE(s, nullptr);
-        rt.runScene(s);
-        game = dynamic_cast<Level_4_1*>(autoplay::sceneLayer(s));
+        startScene("Level_4_1");
+        game = dynamic_cast<Level_4_1*>(autoplay::sceneLayer(scene()));
         ASSERT_NE(game, nullptr);
     }
-    eng::Node* scene() { return rt.scene(); }
     eng::PhysicsWorld* world() { return rt.scene()->getPhysicsWorld(); }
-    bool open() { return autoplay::inputOpen(scene()); }
 
-    size_t played(const std::string& file) const {
-        size_t n = 0;
-        for (const Record& r : rt.records())
-            if (r.kind == "effect" && r.op == "play" && r.file == file) ++n;
-        return n;
-    }
     const Record* lastPlay(const std::string& file) const {
         const Record* found = nullptr;
         for (const Record& r : rt.records())
             if (r.kind == "effect" && r.op == "play" && r.file == file) found = &r;
         return found;
     }
-    size_t sceneChanges() const {
+    // Scene changes away from this scene.
+    size_t changesAway() const {
         size_t n = 0;
-        for (const Record& r : rt.records()) n += r.kind == "scene" && r.from == "Level_4_1";
+        for (const Record& r : sceneChanges()) n += r.from == "Level_4_1";
         return n;
     }
     // Bubble k, picked up and put down at a spot on the screen.
@@ -128,17 +113,17 @@ TEST_F(LetterBubblesTest, TouchesAndTheBackKeyDoNothingInTheFirstSecond) {
     rt.key(eng::kKeyBack);
     rt.frames(1);
     EXPECT_NE(game->bubble(1), nullptr);
-    EXPECT_EQ(played("Alphabet_1.mp3"), 0u);
-    EXPECT_EQ(sceneChanges(), 0u);
+    EXPECT_EQ(played("Alphabet_1.mp3").size(), 0u);
+    EXPECT_EQ(changesAway(), 0u);
 
     rt.advance(0.5);  // past 1 s: the same touch pops, the key leaves
     ASSERT_TRUE(open());
     rt.tap(place(1, {500, 300})->getPosition());
     EXPECT_EQ(game->bubble(1), nullptr);
-    EXPECT_EQ(played("Alphabet_1.mp3"), 1u);
+    EXPECT_EQ(played("Alphabet_1.mp3").size(), 1u);
     rt.key(eng::kKeyBack);
     rt.frames(1);
-    ASSERT_EQ(sceneChanges(), 1u);
+    ASSERT_EQ(changesAway(), 1u);
     EXPECT_EQ(rt.sceneName(), "Level_1");
 }
 
@@ -152,8 +137,8 @@ TEST_F(LetterBubblesTest, AWrongTouchGivesOneBuzzAndOneWiggle) {
     eng::Sprite* b3 = place(3, {640, 350});
     eng::Sprite* b4 = place(4, {620, 390});
     rt.tap({620, 360});  // over 2, 3 and 4, not over A
-    EXPECT_EQ(played("Wrong_Sound.mp3"), 1u);
-    EXPECT_EQ(played("Alphabet_1.mp3"), 0u);
+    EXPECT_EQ(played("Wrong_Sound.mp3").size(), 1u);
+    EXPECT_EQ(played("Alphabet_1.mp3").size(), 0u);
     EXPECT_GT(b2->getNumberOfRunningActions(), 0);
     EXPECT_EQ(b3->getNumberOfRunningActions(), 0);
     EXPECT_EQ(b4->getNumberOfRunningActions(), 0);
@@ -174,7 +159,7 @@ TEST_F(LetterBubblesTest, AWrongTouchGivesOneBuzzAndOneWiggle) {
     const Record* first = lastPlay("Wrong_Sound.mp3");
     uint32_t firstId = first->id;
     rt.tap(place(3, {900, 300})->getPosition());
-    EXPECT_EQ(played("Wrong_Sound.mp3"), 2u);
+    EXPECT_EQ(played("Wrong_Sound.mp3").size(), 2u);
     bool stopped = false;
     for (const Record& r : rt.records()) stopped |= r.kind == "effect" && r.op == "stop" && r.id == firstId;
     EXPECT_TRUE(stopped);
@@ -190,8 +175,8 @@ TEST_F(LetterBubblesTest, ATouchOverTheTargetAndAnotherBubbleDoesBoth) {
     place(1, {600, 300});
     eng::Sprite* b2 = place(2, {650, 300});
     rt.tap({625, 300});
-    ASSERT_EQ(played("Wrong_Sound.mp3"), 1u);
-    ASSERT_EQ(played("Alphabet_1.mp3"), 1u);
+    ASSERT_EQ(played("Wrong_Sound.mp3").size(), 1u);
+    ASSERT_EQ(played("Alphabet_1.mp3").size(), 1u);
     uint32_t buzz = lastPlay("Wrong_Sound.mp3")->id;
     bool buzzStopped = false;
     for (const Record& r : rt.records()) {
@@ -200,7 +185,7 @@ TEST_F(LetterBubblesTest, ATouchOverTheTargetAndAnotherBubbleDoesBoth) {
             EXPECT_TRUE(buzzStopped);
         }
     }
-    EXPECT_EQ(played("Sparkle_S_3.mp3"), 1u);
+    EXPECT_EQ(played("Sparkle_S_3.mp3").size(), 1u);
     EXPECT_GT(b2->getNumberOfRunningActions(), 0);
     EXPECT_EQ(game->bubble(1), nullptr);
     EXPECT_EQ(world()->dynamicCount(), size_t(made));  // one gone, one new
@@ -237,7 +222,7 @@ TEST_F(LetterBubblesTest, AfterTheLastBubbleIsMadeTheBoxEmptiesDownToZ) {
     }
     EXPECT_EQ(bubblesInBox(), 0u);
     EXPECT_EQ(spelledLabelText(), kAlphabet);
-    EXPECT_EQ(played("Alphabet_26.mp3"), 1u);
+    EXPECT_EQ(played("Alphabet_26.mp3").size(), 1u);
     rt.advance(2);
     EXPECT_EQ(bubblesInBox(), 0u);
 }
@@ -324,7 +309,7 @@ TEST_F(LetterBubblesTest, CelebrationBubblesPopOnceEachWhileTheSceneIsPaused) {
     std::vector<eng::Button*> bubbles = celebration();
     ASSERT_EQ(bubbles.size(), 11u);
     EXPECT_FALSE(open());
-    size_t taps = played("Tap_1.mp3");
+    size_t taps = played("Tap_1.mp3").size();
     std::vector<eng::Button*> popped;
     for (int i = 0; i < 60 * 6 && popped.size() < bubbles.size(); ++i) {
         rt.frames(1);
@@ -336,17 +321,17 @@ TEST_F(LetterBubblesTest, CelebrationBubblesPopOnceEachWhileTheSceneIsPaused) {
                 if (o != b && o->isShown() && o->hitTest(c)) alone = false;
             if (!alone) continue;
             EXPECT_FALSE(open());
-            size_t before = played("Tap_1.mp3");
+            size_t before = played("Tap_1.mp3").size();
             rt.tap(c);
             EXPECT_FALSE(b->isShown());
-            EXPECT_EQ(played("Tap_1.mp3"), before + 1);
+            EXPECT_EQ(played("Tap_1.mp3").size(), before + 1);
             rt.tap(c);  // a second tap on the same spot pops nothing more
-            EXPECT_EQ(played("Tap_1.mp3"), before + 1);
+            EXPECT_EQ(played("Tap_1.mp3").size(), before + 1);
             popped.push_back(b);
         }
     }
     ASSERT_GE(popped.size(), 5u);
-    EXPECT_EQ(played("Tap_1.mp3"), taps + popped.size());
+    EXPECT_EQ(played("Tap_1.mp3").size(), taps + popped.size());
     EXPECT_GE(headless::findByImage(scene(), "L42_Blast.png").size(), popped.size());
 
     waitFor([&] { return autoplay::popupShown(scene()); }, 10);

@@ -19,7 +19,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "platform/headless/runtime.h"
+#include "tests/support/play.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -41,8 +41,7 @@ protected:
     void SetUp() override { game::resetSharedState(); }
     void TearDown() override {
         if (!rt) return;
-        for (const Record& r : rt->records())
-            EXPECT_NE(r.kind, "missing") << "asset asked for and not found: " << r.file;
+        EXPECT_TRUE(play::ofKind(*rt, "missing").empty()) << "assets asked for and not found:\n" << play::missingList(*rt);
     }
     void start(uint64_t seed = 5) {
         rt.reset();  // one runtime at a time
@@ -75,25 +74,10 @@ protected:
         while (game->current() < first() + 4) t = joinNext();
         return t;
     }
-    std::vector<Record> effects(const std::string& op, const std::string& prefix) {
-        std::vector<Record> v;
-        for (const Record& r : rt->records())
-            if (r.kind == "effect" && r.op == op && r.file.rfind(prefix, 0) == 0) v.push_back(r);
-        return v;
-    }
+    std::vector<Record> effects(const std::string& op, const std::string& prefix) { return play::effects(*rt, op, prefix); }
     std::vector<Record> played(const std::string& prefix = "") { return effects("play", prefix); }
-    std::vector<Record> sceneChanges() {
-        std::vector<Record> v;
-        for (const Record& r : rt->records())
-            if (r.kind == "scene") v.push_back(r);
-        return v;
-    }
-    std::string counterText() {
-        for (eng::Node* n : headless::allNodes(scene()))
-            if (auto* l = dynamic_cast<eng::Label*>(n); l && l->getString().find('/') != std::string::npos)
-                return l->getString();
-        return "";
-    }
+    std::vector<Record> sceneChanges() { return play::sceneChanges(*rt); }
+    std::string counterText() { return play::counterText(scene()); }
     eng::Button* button(const std::string& image) {
         return dynamic_cast<eng::Button*>(headless::firstByImage(scene(), image));
     }
