@@ -189,37 +189,7 @@ void Level_4_1::Method_Step_1() {
     scheduleOnce([this](float dt) { Method_Step_2(dt); }, 3.f, "Method_Step_2");
 }
 
-void Level_4_1::Bubble_Effect(float) {
-    celebrationBubbles.clear();
-    for (int i = 0; i < kCelebrationBubbles; ++i) {
-        std::string file = eng::strFormat("L4_Bubble_%d.png", eng::randomOneTo(kDesigns));
-        auto* b = eng::Button::create(file, file);
-        b->setAnchorPoint({0.5f, 1.f});
-        b->setTouchEnabled(true);
-        float u = eng::random01();
-        uint32_t r = eng::random32();
-        b->setPosition(at(100 + u * 800, -float(r % 900 + 1)));
-        b->setScale(bsx, sy);
-        addChild(b, 100);
-        // Its own listener: it pops while the scene's listeners are paused.
-        b->addClickEventListener([this](eng::Button* me) {
-            sound("Tap_1.mp3");
-            me->setTouchEnabled(false);
-            me->setVisible(false);
-            blastPicture = eng::Sprite::create("L42_Blast.png");
-            blastPicture->setPosition(me->getPosition());
-            blastPicture->setScale(bsx, sy);
-            addChild(blastPicture, 10);
-            blastPicture->runAction(act::fadeOut(1.f));
-        });
-        float u2 = eng::random01();
-        b->runAction(act::sequence(act::moveBy(5.f + u2 * 5.f, Vec2{0, 1500 * sy}), act::callFunc([this, b] {
-                                       std::erase(celebrationBubbles, b);
-                                   }),
-                                   act::removeSelf()));
-        celebrationBubbles.push_back(b);
-    }
-}
+void Level_4_1::Bubble_Effect(float) { releaseBubbles(kCelebrationBubbles, celebrationBubbles); }
 
 void Level_4_1::Method_Step_2(float) {
     Vocal_Sound();

@@ -65,5 +65,4 @@ private:
     eng::Label* spelledLabel = nullptr;
     std::vector<eng::Sprite*> walls;
     std::vector<eng::Button*> celebrationBubbles;
-    eng::Sprite* blastPicture = nullptr;
 };
