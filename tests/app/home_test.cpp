@@ -9,7 +9,6 @@
 #include "tests/support/play.h"
 
 namespace {
-constexpr float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
 constexpr double kFrame = 1.0 / 60.0;
 
 std::vector<headless::Record> effectsNamed(const headless::Runtime& rt, const std::string& file) {

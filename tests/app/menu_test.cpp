@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
-
 // Stands in for an activity: remembers the selections it saw while built.
 struct Seen {
     int l1, l2, l3, l4;

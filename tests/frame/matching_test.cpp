@@ -24,8 +24,6 @@ using headless::Record;
 
 namespace {
 
-const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
-
 class MatchingTest : public PlayTest {
 protected:
     MatchingTest() : PlayTest(7) {}

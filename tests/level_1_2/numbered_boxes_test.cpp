@@ -24,10 +24,7 @@ using headless::Record;
 
 namespace {
 
-const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
 const char* kBox = "L1_Item_7_Box.png";
-
-Vec2 ref(float X, float Y) { return {X * kSx, Y * kSy}; }
 
 struct LaterRun {
     Vec2 origin;

@@ -25,8 +25,6 @@ using headless::Record;
 
 namespace {
 
-const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
-Vec2 ref(float X, float Y) { return {X * kSx, Y * kSy}; }
 bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; }
 
 const char* const kNames[31] = {

@@ -25,12 +25,6 @@ using headless::Record;
 
 namespace {
 
-const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
-Vec2 ref(float X, float Y) { return {X * kSx, Y * kSy}; }
-
-template <class T>
-T* as(eng::Node* n) { return dynamic_cast<T*>(n); }
-
 eng::Label* labelOf(eng::Node* n) {
     for (eng::Node* c : n->getChildren())
         if (auto* l = as<eng::Label>(c)) return l;

@@ -29,12 +29,7 @@ using headless::Record;
 
 namespace {
 
-const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
 const int kNone = 100;
-Vec2 ref(float X, float Y) { return {X * kSx, Y * kSy}; }
-
-template <class T>
-T* as(eng::Node* n) { return dynamic_cast<T*>(n); }
 
 std::vector<eng::Sprite*> inArrival(eng::Node* root, const std::string& prefix) {
     std::vector<eng::Sprite*> s;

@@ -26,12 +26,9 @@ using headless::Record;
 
 namespace {
 
-const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
 const Vec2 kBesideFrames{568, 600};  // between the sound button and the counter, above both frames
 const char* kMore = "Which Group has More ?";
 const char* kLess = "Which Group has Less ?";
-
-Vec2 ref(float X, float Y) { return {X * kSx, Y * kSy}; }
 
 // One group as the child sees it: its frame and the pictures in it.
 struct Group {
@@ -48,9 +45,6 @@ struct Group {
 class MoreOrLessTest : public PlayTest {
 protected:
     MoreOrLessTest() : PlayTest(29) {}
-
-    template <class T>
-    static T* as(eng::Node* n) { return dynamic_cast<T*>(n); }
 
     void start() {
         STORE_L2 = 9;

@@ -27,10 +27,8 @@ using headless::Record;
 
 namespace {
 
-const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
 const Vec2 kEmptySpace{568, 320};  // between the two columns
 
-Vec2 ref(float X, float Y) { return {X * kSx, Y * kSy}; }
 // Touches come through the view's scale, so a point lands within a hair.
 bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; }
 
@@ -56,9 +54,6 @@ class LetterPairsTest : public PlayTest {
 protected:
     LetterPairsTest() : PlayTest(33) {}
     std::vector<Pair> pairs;
-
-    template <class T>
-    static T* as(eng::Node* n) { return dynamic_cast<T*>(n); }
 
     // Boxes and markers are made in pair order: capital box, its marker,
     // small box, its marker, line.

@@ -27,10 +27,8 @@ using headless::Record;
 
 namespace {
 
-const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
 const Vec2 kEmptySpace{568, 600};  // above every dot (dots stand at most at y 500)
 
-Vec2 ref(float X, float Y) { return {X * kSx, Y * kSy}; }
 bool near(Vec2 a, Vec2 b, float d = 1e-3f) { return std::fabs(a.x - b.x) < d && std::fabs(a.y - b.y) < d; }
 
 class ConnectDotsTest : public ::testing::Test {

@@ -90,6 +90,17 @@ inline std::vector<eng::Node*> inArrival(eng::Node* root, const std::function<bo
 
 }  // namespace play
 
+// The design space (1136 x 640) against the 1024 x 768 reference frame the
+// layouts are given in: the scale factors, the button scale, and a reference
+// point in design space.
+constexpr float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f, kBsx = 0.8f * kSx;
+inline eng::Vec2 ref(float X, float Y) { return {X * kSx, Y * kSy}; }
+
+template <class T>
+T* as(eng::Node* n) {
+    return dynamic_cast<T*>(n);
+}
+
 // The fixture of a play test: a headless runtime (seeded), the shared state
 // reset before each test, and no asset missing after it. Base is
 // ::testing::Test or ::testing::TestWithParam<...>.
