@@ -230,10 +230,7 @@ TEST_F(MatchingTest, BackKeyWaitsForTheNextQuestionWhileTheBackButtonWorksUntilT
     rt.advance(t + 5.05 - rt.now());
     ASSERT_TRUE(open());
     rt.key(eng::kKeyBack);
-    auto c = sceneChanges();
-    ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c.back().to, "Level_1");
-    EXPECT_FLOAT_EQ(c.back().fade, 0.5f);
+    ASSERT_NO_FATAL_FAILURE(play::expectLeftToMenuWithAd(rt, 2u));
     EXPECT_EQ(rt.records().back().kind, "host");
     EXPECT_EQ(rt.records().back().name, "showInterstitial");
 }

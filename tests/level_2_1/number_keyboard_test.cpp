@@ -262,15 +262,9 @@ TEST_F(NumberKeyboardTest, BackButtonAndBackKeyLeaveForTheMenu) {
             EXPECT_EQ(sceneChanges().size(), 1u);
             rt.key(eng::kKeyBack);
         }
-        auto changes = sceneChanges();
-        ASSERT_EQ(changes.size(), 2u);
-        EXPECT_EQ(changes[1].from, "Level_2_1");
-        EXPECT_EQ(changes[1].to, "Level_1");
-        EXPECT_FLOAT_EQ(changes[1].fade, 0.5f);
+        ASSERT_NO_FATAL_FAILURE(play::expectLeftToMenuWithAd(rt, 2u));
+        EXPECT_EQ(sceneChanges()[1].from, "Level_2_1");
         EXPECT_EQ(int(effects("play", "Tap_1.mp3").size()), c.tapSounds);
-        bool interstitial = false;
-        for (const Record& r : play::ofKind(rt, "host")) interstitial |= r.name == "showInterstitial";
-        EXPECT_TRUE(interstitial);
         rt.advance(1.0);
     }
 }

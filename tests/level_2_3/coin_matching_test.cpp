@@ -331,9 +331,7 @@ TEST_F(CoinMatchingTest, BackKeyWaitsForTheNextQuestionWhileTheBackButtonWorks) 
     rt.key(eng::kKeyBack + 1);  // another key: nothing
     EXPECT_EQ(sceneChanges().size(), 1u);
     rt.key(eng::kKeyBack);
-    auto c = sceneChanges();
-    ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c.back().to, "Level_1");
+    ASSERT_NO_FATAL_FAILURE(play::expectLeftToMenuWithAd(rt, 2u));
     EXPECT_TRUE(played("Tap_1.mp3").empty());
     EXPECT_EQ(rt.records().back().name, "showInterstitial");
 }
@@ -343,14 +341,8 @@ TEST_F(CoinMatchingTest, TheBackButtonLeavesDuringPraise) {
     double t = answer();
     rt.advance(t + 1.5 - rt.now());
     rt.tap(headless::centreOf(button("Back_BTN.png")));
-    auto c = sceneChanges();
-    ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c.back().to, "Level_1");
-    EXPECT_FLOAT_EQ(c.back().fade, 0.5f);
+    ASSERT_NO_FATAL_FAILURE(play::expectLeftToMenuWithAd(rt, 2u));
     EXPECT_EQ(played("Tap_1.mp3").size(), 1u);
-    bool interstitial = false;
-    for (const Record& r : rt.records()) interstitial |= r.kind == "host" && r.name == "showInterstitial";
-    EXPECT_TRUE(interstitial);
     rt.advance(3.0);
     EXPECT_TRUE(played("Vocal_S_").empty()) << "the old scene's praise never comes";
 }

@@ -443,11 +443,7 @@ TEST_F(MoreOrLessTest, LeavingByTheBackButtonCutsTheVoiceAndByTheKeyDoesNot) {
             rt.tap(button("Back_BTN.png")->getPosition());
         else
             rt.key(eng::kKeyBack);
-        auto ch = sceneChanges();
-        ASSERT_EQ(ch.size(), 1u);
-        EXPECT_EQ(ch.back().to, "Level_1");
-        EXPECT_FLOAT_EQ(ch.back().fade, 0.5f);
-        EXPECT_TRUE(hostCalled("showInterstitial"));
+        ASSERT_NO_FATAL_FAILURE(play::expectLeftToMenuWithAd(rt, 1u));
         EXPECT_EQ(played().size(), c.button ? 1u : 0u);
         EXPECT_EQ(played("Tap_1.mp3").size(), c.button ? 1u : 0u);
         auto stops = stopped();

@@ -635,10 +635,7 @@ TEST_F(TracingTest, TheBackKeyLeavesWithAnAdvertisementAndNoSound) {
     rt.key(7);
     EXPECT_EQ(sceneChanges().size(), 1u);
     rt.key(eng::kKeyBack);
-    auto changes = sceneChanges();
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[1].to, "Level_1");
-    EXPECT_FLOAT_EQ(changes[1].fade, 0.5f);
+    ASSERT_NO_FATAL_FAILURE(play::expectLeftToMenuWithAd(rt, 2u));
     EXPECT_EQ(count("host", "showInterstitial"), 1);
     EXPECT_EQ(count("effect", "stopAll"), 0);
     EXPECT_TRUE(played("Tap_1.mp3").empty());

@@ -459,13 +459,7 @@ TEST_F(LetterPairsTest, TheBackButtonLeavesDuringTheShowerAndTheBackKeyWhileAnsw
             waitOpen();
         }
         c.leave();
-        auto ch = sceneChanges();
-        ASSERT_EQ(ch.size(), 2u);
-        EXPECT_EQ(ch.back().to, "Level_1");
-        EXPECT_FLOAT_EQ(ch.back().fade, 0.5f);
-        bool ad = false;
-        for (const Record& r : rt.records()) ad = ad || (r.kind == "host" && r.name == "showInterstitial");
-        EXPECT_TRUE(ad);
+        ASSERT_NO_FATAL_FAILURE(play::expectLeftToMenuWithAd(rt, 2u));
         EXPECT_EQ(played("Tap_1.mp3").size(), c.sound ? 1u : 0u);
         rt.advance(1.0);
     }

@@ -413,13 +413,7 @@ TEST_F(ConnectDotsTest, BackButtonAndBackKeyLeaveForTheMenuWhileAnswering) {
         waitOpen();
         rt->clearRecords();
         c.leave();
-        auto ch = sceneChanges();
-        ASSERT_EQ(ch.size(), 1u);
-        EXPECT_EQ(ch[0].to, "Level_1");
-        EXPECT_FLOAT_EQ(ch[0].fade, 0.5f);
-        bool ad = false;
-        for (const Record& r : rt->records()) ad = ad || (r.kind == "host" && r.name == "showInterstitial");
-        EXPECT_TRUE(ad);
+        ASSERT_NO_FATAL_FAILURE(play::expectLeftToMenuWithAd(*rt, 1u));
         EXPECT_EQ(played("Tap_1.mp3").size(), c.sound ? 1u : 0u);
     }
 }

@@ -81,6 +81,20 @@ inline std::string counterText(eng::Node* root) {
     return "";
 }
 
+// The child has left for the category menu: `changes` scene changes in all
+// (the scene's own start counts), the last to "Level_1" with a 0.5 s fade,
+// and the host was asked for the full-screen ad. Wrap the call in
+// ASSERT_NO_FATAL_FAILURE where the test cannot go on without it.
+inline void expectLeftToMenuWithAd(const headless::Runtime& rt, size_t changes) {
+    auto c = sceneChanges(rt);
+    ASSERT_EQ(c.size(), changes);
+    EXPECT_EQ(c.back().to, "Level_1");
+    EXPECT_FLOAT_EQ(c.back().fade, 0.5f);
+    bool ad = false;
+    for (const auto& r : ofKind(rt, "host")) ad = ad || r.name == "showInterstitial";
+    EXPECT_TRUE(ad) << "no full-screen ad asked for";
+}
+
 // The nodes below root that match, in the order they were made.
 inline std::vector<eng::Node*> inArrival(eng::Node* root, const std::function<bool(eng::Node*)>& pred) {
     auto v = headless::findAll(root, pred);
