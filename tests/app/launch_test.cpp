@@ -215,11 +215,8 @@ TEST_F(PlayTest, LaunchingWithoutLetterDataStillShowsTheHomeScene) {
     std::string saved = assetRoot();
     std::string dir = ::testing::TempDir() + "pw_no_gamedata";
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     // Every asset but the letter data.
-    for (const auto& e : std::filesystem::recursive_directory_iterator(saved))
-        if (e.is_regular_file() && e.path().filename() != "gamedata.plist")
-            std::filesystem::create_symlink(e.path(), dir + "/" + e.path().filename().string());
+    play::linkAssetsExcept(dir, "gamedata.plist", saved);
     ASSERT_TRUE(eng::assets::setRoot(dir));
     launch();
     eng::assets::setRoot(saved);

@@ -294,11 +294,8 @@ protected:
     std::filesystem::path dir;
     void SetUp() override {
         MatchingTest::SetUp();
-        dir = std::filesystem::temp_directory_path() / ("pw_missing_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        for (auto& e : std::filesystem::recursive_directory_iterator(eng::assets::defaultRoot()))
-            if (e.is_regular_file() && e.path().filename() != "Database_1.plist")
-                std::filesystem::create_symlink(e.path(), dir / e.path().filename());
+        dir = play::tempDir("pw_missing_");
+        play::linkAssetsExcept(dir, "Database_1.plist");
         eng::assets::setRoot(dir.string());
     }
     void TearDown() override {

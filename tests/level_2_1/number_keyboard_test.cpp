@@ -273,11 +273,8 @@ TEST_F(NumberKeyboardTest, BackButtonAndBackKeyLeaveForTheMenu) {
 // log line says why.
 TEST_F(NumberKeyboardTest, TooFewNumberNamesLeaveTheSceneUnbuilt) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("pw_l21_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    for (auto& e : fs::recursive_directory_iterator(eng::assets::defaultRoot()))
-        if (e.is_regular_file() && e.path().filename() != "Database_1.plist")
-            fs::create_symlink(e.path(), dir / e.path().filename());
+    fs::path dir = play::tempDir("pw_l21_");
+    play::linkAssetsExcept(dir, "Database_1.plist");
     std::string names;
     for (int k = 0; k < 30; ++k) names += std::string("<string>") + kNames[k] + "</string>";
     std::ofstream(dir / "Database_1.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"

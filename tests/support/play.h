@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "engine/assets.h"
 #include "engine/button.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -93,6 +97,23 @@ inline void expectLeftToMenuWithAd(const headless::Runtime& rt, size_t changes) 
     bool ad = false;
     for (const auto& r : ofKind(rt, "host")) ad = ad || r.name == "showInterstitial";
     EXPECT_TRUE(ad) << "no full-screen ad asked for";
+}
+
+// A folder of the test's own below the temp folder, named after the process
+// so that test programs running at the same time never share one.
+inline std::filesystem::path tempDir(const std::string& stem) {
+    return std::filesystem::temp_directory_path() / (stem + std::to_string(::getpid()));
+}
+
+// Fills `dir` (made if need be) with links to every asset below `from` but
+// the file named `except`: the game's assets with that one missing, or with
+// the test's own version of it written next to the others.
+inline void linkAssetsExcept(const std::filesystem::path& dir, const std::string& except,
+                             const std::filesystem::path& from = eng::assets::defaultRoot()) {
+    std::filesystem::create_directories(dir);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(from))
+        if (e.is_regular_file() && e.path().filename() != except)
+            std::filesystem::create_symlink(e.path(), dir / e.path().filename());
 }
 
 // The nodes below root that match, in the order they were made.
