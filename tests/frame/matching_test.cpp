@@ -111,12 +111,7 @@ TEST_F(MatchingTest, TheLastAnswerBringsWelldoneThenThePopupWithOnlyHomeAndRepla
     start(1);
     double t = 0;
     for (int q = 1; q <= 20; ++q) t = answer();
-    rt.advance(2.9);
-    EXPECT_TRUE(played("Welldone.mp3").empty());
-    rt.advance(0.1);
-    auto well = played("Welldone.mp3");
-    ASSERT_EQ(well.size(), 1u);
-    EXPECT_NEAR(well[0].t, t + 3, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(expectWelldoneThreeSecondsAfter(t));
     EXPECT_EQ(counterText(), "20/20");
     EXPECT_FALSE(autoplay::popupShown(scene()));
     rt.advance(1.0);  // the shower: a rising picture every 0.1 s

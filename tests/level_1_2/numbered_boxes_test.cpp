@@ -407,12 +407,7 @@ TEST_P(NumberedBoxesTest, FifteenQuestionsBringWelldoneAndThePopupThenReplayStar
         EXPECT_EQ(counterText(), std::to_string(q) + "/15");
         t = fillBoard();
     }
-    rt.advance(2.9);
-    EXPECT_TRUE(played("Welldone.mp3").empty());
-    rt.advance(0.1);
-    auto well = played("Welldone.mp3");
-    ASSERT_EQ(well.size(), 1u);
-    EXPECT_NEAR(well[0].t, t + 3, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(expectWelldoneThreeSecondsAfter(t));
     EXPECT_EQ(counterText(), "15/15");
     EXPECT_FALSE(autoplay::popupShown(scene()));
     rt.advance(2.0);

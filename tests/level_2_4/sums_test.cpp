@@ -461,12 +461,7 @@ TEST_P(SumsTest, TheTwentiethRightDropBringsThePopupAndTheCounterStaysAtTwenty) 
             EXPECT_EQ(counterText(), eng::strFormat("%d/20", i));
         }
     }
-    rt.advance(2.9);
-    EXPECT_TRUE(played("Welldone.mp3").empty());
-    rt.advance(0.1);
-    auto well = played("Welldone.mp3");
-    ASSERT_EQ(well.size(), 1u);
-    EXPECT_NEAR(well[0].t, t + 3, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(expectWelldoneThreeSecondsAfter(t));
     EXPECT_TRUE(full(q.boxA)) << "the last sum stays on screen";
     rt.advance(1.95);
     EXPECT_FALSE(autoplay::popupShown(scene()));

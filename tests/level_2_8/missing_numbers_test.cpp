@@ -320,12 +320,7 @@ TEST_F(MissingNumbersTest, TheThirtiethRowBringsThePopupShowingThirtyOfThirty) {
         t = answer();
         ASSERT_EQ(counterText(), eng::strFormat("%d/30", i));
     }
-    rt.advance(2.9);
-    EXPECT_TRUE(played("Welldone.mp3").empty());
-    rt.advance(0.1);
-    auto well = played("Welldone.mp3");
-    ASSERT_EQ(well.size(), 1u);
-    EXPECT_NEAR(well[0].t, t + 3, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(expectWelldoneThreeSecondsAfter(t));
     rt.advance(1.95);
     EXPECT_FALSE(autoplay::popupShown(scene()));
     rt.advance(0.05);

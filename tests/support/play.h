@@ -194,6 +194,16 @@ protected:
         return play::effects(rt, op, prefix);
     }
     std::vector<headless::Record> sceneChanges() const { return play::sceneChanges(rt); }
+    // The last answer's finger lifted at t, a moment ago: "Welldone.mp3" is
+    // heard 3 s later and not before.
+    void expectWelldoneThreeSecondsAfter(double t) {
+        rt.advance(2.9);
+        EXPECT_TRUE(played("Welldone.mp3").empty());
+        rt.advance(0.1);
+        auto well = played("Welldone.mp3");
+        ASSERT_EQ(well.size(), 1u);
+        EXPECT_NEAR(well[0].t, t + 3, 1e-6);
+    }
     bool hostCalled(const std::string& method) const {
         for (const auto& r : play::ofKind(rt, "host"))
             if (r.name == method) return true;
