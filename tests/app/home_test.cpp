@@ -33,30 +33,14 @@ protected:
 };
 
 TEST_F(HomeTest, LayoutMatchesTheReferenceFrame) {
-    struct Case {
-        const char* file;
-        eng::Vec2 ref;
-        float scaleX, scaleY;
-        int z;
-    };
-    const Case cases[] = {
+    const play::Placement cases[] = {
         {"Main_BG.png", {512, 384}, kSx, kSy, 1},      {"BG_Part.plist", {512, 768}, kSx, kSy, 1},
         {"Main_Btn_1.png", {362, 280}, kBsx, kSy, 5},  {"Main_Btn_2.png", {662, 280}, kBsx, kSy, 5},
         {"Main_Btn_3.png", {362, 120}, kBsx, kSy, 5},  {"Main_Btn_4.png", {662, 120}, kBsx, kSy, 5},
         {"More_BTN.png", {70, 70}, kBsx, kSy, 5},      {"Star_BTN.png", {950, 70}, kBsx, kSy, 5},
         {"Sound_On_BTN.png", {950, 200}, kBsx, kSy, 5},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        eng::Node* n = byImage(c.file);
-        ASSERT_NE(n, nullptr);
-        eng::Vec2 at = headless::Runtime::fromReference(c.ref);
-        EXPECT_NEAR(n->getPositionX(), at.x, 1e-3);
-        EXPECT_NEAR(n->getPositionY(), at.y, 1e-3);
-        EXPECT_FLOAT_EQ(n->getScaleX(), c.scaleX);
-        EXPECT_FLOAT_EQ(n->getScaleY(), c.scaleY);
-        EXPECT_EQ(n->getLocalZOrder(), c.z);
-    }
+    for (const auto& c : cases) expectPlaced(c);
     for (int n = 1; n <= 4; ++n) {
         auto* b = button("Main_Btn_" + std::to_string(n) + ".png");
         ASSERT_NE(b, nullptr);

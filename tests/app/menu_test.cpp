@@ -109,28 +109,12 @@ TEST_F(MenuTest, EveryCategoryPlacesItsItemsAsTheTableSays) {
 
 TEST_F(MenuTest, BackgroundParticlesAndHomeButtonSitWhereTheyShould) {
     openMenu(1);
-    struct Case {
-        const char* file;
-        eng::Vec2 ref;
-        float scaleX, scaleY;
-        int z;
-    };
-    const Case cases[] = {
+    const play::Placement cases[] = {
         {"Select_BG.png", {512, 0}, kSx, kSy, 0},
         {"BG_Part.plist", {512, 768}, kSx, kSy, 1},
         {"Home_BTN.png", {80, 600}, kBsx, kSy, 10},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        eng::Node* n = byImage(c.file);
-        ASSERT_NE(n, nullptr);
-        eng::Vec2 at = headless::Runtime::fromReference(c.ref);
-        EXPECT_NEAR(n->getPositionX(), at.x, 1e-3);
-        EXPECT_NEAR(n->getPositionY(), at.y, 1e-3);
-        EXPECT_FLOAT_EQ(n->getScaleX(), c.scaleX);
-        EXPECT_FLOAT_EQ(n->getScaleY(), c.scaleY);
-        EXPECT_EQ(n->getLocalZOrder(), c.z);
-    }
+    for (const auto& c : cases) expectPlaced(c);
     EXPECT_EQ(byImage("Select_BG.png")->getAnchorPoint(), (eng::Vec2{0.5f, 0.f}));
 }
 

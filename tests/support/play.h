@@ -136,6 +136,19 @@ T* as(eng::Node* n) {
     return dynamic_cast<T*>(n);
 }
 
+namespace play {
+
+// Where a picture of a layout stands: its point in the reference frame, its
+// scale and its z-order.
+struct Placement {
+    const char* file;
+    eng::Vec2 ref;
+    float scaleX, scaleY;
+    int z;
+};
+
+}  // namespace play
+
 // The fixture of a play test: a headless runtime (seeded), the shared state
 // reset before each test, and no asset missing after it. Base is
 // ::testing::Test or ::testing::TestWithParam<...>.
@@ -194,6 +207,18 @@ protected:
         return play::effects(rt, op, prefix);
     }
     std::vector<headless::Record> sceneChanges() const { return play::sceneChanges(rt); }
+    // The scene's first node showing the picture stands as placed.
+    void expectPlaced(const play::Placement& c) const {
+        SCOPED_TRACE(c.file);
+        eng::Node* n = byImage(c.file);
+        ASSERT_NE(n, nullptr);
+        eng::Vec2 at = headless::Runtime::fromReference(c.ref);
+        EXPECT_NEAR(n->getPositionX(), at.x, 1e-3);
+        EXPECT_NEAR(n->getPositionY(), at.y, 1e-3);
+        EXPECT_FLOAT_EQ(n->getScaleX(), c.scaleX);
+        EXPECT_FLOAT_EQ(n->getScaleY(), c.scaleY);
+        EXPECT_EQ(n->getLocalZOrder(), c.z);
+    }
     // The last answer's finger lifted at t, a moment ago: "Welldone.mp3" is
     // heard 3 s later and not before.
     void expectWelldoneThreeSecondsAfter(double t) {
