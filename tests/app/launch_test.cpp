@@ -96,17 +96,7 @@ TEST_F(PlayTest, AnExistingViewIsKept) {
 }
 
 TEST_F(PlayTest, SharedStateStartsAtItsInitialValues) {
-    EXPECT_EQ(MUSIC, 1);
-    EXPECT_EQ(STORE_LEVEL, 1);
-    EXPECT_EQ(STORE_L1, 1);
-    EXPECT_EQ(STORE_L2, 1);
-    EXPECT_EQ(STORE_L3, 1);
-    EXPECT_EQ(STORE_L4, 1);
-    EXPECT_EQ(CHANGE_41, 1);
-    EXPECT_EQ(VocalSound, 0u);
-    EXPECT_EQ(Idea_Sound, 0u);
-    EXPECT_EQ(whichChar, 0);
-    EXPECT_EQ(whichColor, 0);
+    play::expectSharedStateAtStart();
 
     const std::vector<eng::Color3B> colours = {{255, 127, 0}, {127, 0, 255}, {255, 0, 0},   {0, 255, 0},
                                                {0, 255, 255}, {255, 0, 255}, {0, 0, 255},   {255, 255, 0}};

@@ -90,16 +90,7 @@ TEST_F(RegistryTest, SharedStateIsSetFromTextWithinWhatTheScenesCanTake) {
     EXPECT_EQ(whichColor, 7);
 
     game::resetSharedState();
-    EXPECT_EQ(MUSIC, 1);
-    EXPECT_EQ(STORE_LEVEL, 1);
-    EXPECT_EQ(STORE_L1, 1);
-    EXPECT_EQ(STORE_L2, 1);
-    EXPECT_EQ(STORE_L3, 1);
-    EXPECT_EQ(STORE_L4, 1);
-    EXPECT_EQ(CHANGE_41, 1);
-    EXPECT_EQ(VocalSound, 0u);
-    EXPECT_EQ(whichChar, 0);
-    EXPECT_EQ(whichColor, 0);
+    play::expectSharedStateAtStart();
 }
 
 TEST_F(RegistryTest, ChosenStateShapesTheSceneStartedDirectly) {

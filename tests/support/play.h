@@ -116,6 +116,21 @@ inline void linkAssetsExcept(const std::filesystem::path& dir, const std::string
             std::filesystem::create_symlink(e.path(), dir / e.path().filename());
 }
 
+// The shared state holds the values the game starts with.
+inline void expectSharedStateAtStart() {
+    EXPECT_EQ(MUSIC, 1);
+    EXPECT_EQ(STORE_LEVEL, 1);
+    EXPECT_EQ(STORE_L1, 1);
+    EXPECT_EQ(STORE_L2, 1);
+    EXPECT_EQ(STORE_L3, 1);
+    EXPECT_EQ(STORE_L4, 1);
+    EXPECT_EQ(CHANGE_41, 1);
+    EXPECT_EQ(VocalSound, 0u);
+    EXPECT_EQ(Idea_Sound, 0u);
+    EXPECT_EQ(whichChar, 0);
+    EXPECT_EQ(whichColor, 0);
+}
+
 // The nodes below root that match, in the order they were made.
 inline std::vector<eng::Node*> inArrival(eng::Node* root, const std::function<bool(eng::Node*)>& pred) {
     auto v = headless::findAll(root, pred);
