@@ -36,6 +36,19 @@ bool reaches(const eng::Sprite* tracer, const eng::Node* hitArea);
 // start.
 void letGo(eng::DrawNode* line, eng::Sprite* tracer, eng::Vec2 from);
 
+// The picture a line starts from: 1 + the index of the first picture whose
+// box holds the point and which is still to be joined (picture i carries the
+// tag i + 1 until then), 0 for none.
+template <class Pictures>
+int startUnder(const Pictures& pictures, eng::Vec2 p) {
+    int i = 0;
+    for (auto* n : pictures) {
+        if (n->getBoundingBox().containsPoint(p) && n->getTag() == i + 1) return i + 1;
+        ++i;
+    }
+    return 0;
+}
+
 // The first picture, in order, whose box holds the point (nullptr for none):
 // the one that shakes when a line ends on it without joining.
 template <class Pictures>

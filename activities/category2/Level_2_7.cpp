@@ -100,14 +100,10 @@ bool Level_2_7::onTouchBegan(Vec2 p) {
     // drawn, so neither its moves nor its lift touch that line.
     if (held) return false;
     if (!inputOpen) return true;
-    for (int i = 0; i < kPairs; ++i) {
-        eng::Sprite* clock = clocks[size_t(i)];
-        if (clock->getBoundingBox().containsPoint(p) && clock->getTag() == i + 1) {
-            held = i + 1;
-            sound("Tap_3.mp3");
-            bounce(clock, {bsx, sy});
-            break;
-        }
+    held = linejoin::startUnder(clocks, p);
+    if (held) {
+        sound("Tap_3.mp3");
+        bounce(clocks[size_t(held - 1)], {bsx, sy});
     }
     return true;
 }

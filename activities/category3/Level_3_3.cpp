@@ -101,14 +101,10 @@ bool Level_3_3::onTouchBegan(Vec2 p) {
     // drawn, so neither its moves nor its lift touch that line.
     if (held) return false;
     if (!inputOpen) return true;
-    for (int i = 0; i < kPairs; ++i) {
-        eng::Sprite* box = capitalBoxes[size_t(i)];
-        if (box->getBoundingBox().containsPoint(p) && box->getTag() == i + 1) {
-            held = i + 1;
-            sound("Tap_3.mp3");
-            bounce(box, {bsx, sy});
-            break;
-        }
+    held = linejoin::startUnder(capitalBoxes, p);
+    if (held) {
+        sound("Tap_3.mp3");
+        bounce(capitalBoxes[size_t(held - 1)], {bsx, sy});
     }
     return true;
 }
