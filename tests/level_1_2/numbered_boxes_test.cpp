@@ -80,11 +80,6 @@ bool onScreen(eng::Node* n) {
     return headless::isSeen(n) && p.x >= 0 && p.x <= 1136 && p.y >= 0 && p.y <= 640;
 }
 std::string fileOf(eng::Node* n) { return dynamic_cast<eng::Sprite*>(n)->getFileName(); }
-eng::Label* labelOf(eng::Node* box) {
-    for (eng::Node* c : box->getChildren())
-        if (auto* l = dynamic_cast<eng::Label*>(c)) return l;
-    return nullptr;
-}
 void expectAt(Vec2 got, Vec2 want, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, 1e-3) << what;
     EXPECT_NEAR(got.y, want.y, 1e-3) << what;

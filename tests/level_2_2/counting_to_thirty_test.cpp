@@ -27,17 +27,6 @@ using headless::Record;
 
 namespace {
 
-std::string labelOn(eng::Node* n) {
-    for (eng::Node* c : n->getChildren())
-        if (auto* l = as<eng::Label>(c)) return l->getString();
-    return "";
-}
-eng::Label* labelNode(eng::Node* n) {
-    for (eng::Node* c : n->getChildren())
-        if (auto* l = as<eng::Label>(c)) return l;
-    return nullptr;
-}
-
 class CountingToThirtyTest : public PlayTest {
 protected:
     CountingToThirtyTest() : PlayTest(5) {}
@@ -68,7 +57,7 @@ protected:
         auto v = inArrival([](eng::Node* x) { return autoplay::imageStartsWith(x, "dott_sprite"); });
         return v[v.size() - 5 + size_t(k)];
     }
-    int number(int n) { return std::stoi(labelOn(box(n))); }
+    int number(int n) { return std::stoi(textOn(box(n))); }
     int rightBox() { return answerBox()->getTag(); }
     int wrongBox() { return rightBox() == 1 ? 2 : 1; }
     int count() { return number(rightBox()); }
@@ -170,7 +159,7 @@ TEST_F(CountingToThirtyTest, EveryCountStandsInCentredRowsWithFourDifferentNumbe
             EXPECT_EQ(numbers.size(), 4u);
             EXPECT_EQ(matches, 1);
             EXPECT_EQ(answerBox()->getPosition(), ref(512, 220));
-            EXPECT_EQ(labelOn(answerBox()), "") << "the answer box shows no number";
+            EXPECT_EQ(textOn(answerBox()), "") << "the answer box shows no number";
 
             if (n == 1) {
                 sawOne = true;
@@ -209,12 +198,12 @@ TEST_F(CountingToThirtyTest, TouchedPicturesAreNumberedInTheOrderTouchedAndCount
     for (auto& [i, text] : want) {
         SCOPED_TRACE("picture " + std::to_string(i));
         eng::Sprite* p = v[size_t(i)];
-        EXPECT_EQ(labelOn(p), text);
+        EXPECT_EQ(textOn(p), text);
         EXPECT_EQ(p->getTag(), 2);
         EXPECT_EQ(p->getOpacity(), 200);
         EXPECT_TRUE(p->isVisible()) << "seen again after blinking";
-        EXPECT_FLOAT_EQ(labelNode(p)->getScaleX(), 1.f);
-        EXPECT_FLOAT_EQ(std::fmod(labelNode(p)->getRotation(), 360.f), 0.f);
+        EXPECT_FLOAT_EQ(labelOf(p)->getScaleX(), 1.f);
+        EXPECT_FLOAT_EQ(std::fmod(labelOf(p)->getRotation(), 360.f), 0.f);
     }
     auto voices = played("L21_S");
     ASSERT_EQ(voices.size(), before + 4);
@@ -235,7 +224,7 @@ TEST_F(CountingToThirtyTest, TouchedPicturesAreNumberedInTheOrderTouchedAndCount
     EXPECT_EQ(played("Swipe_S.mp3").size(), 1u);
     EXPECT_EQ(box(wrong)->getPosition(), home);
     EXPECT_TRUE(open());
-    EXPECT_EQ(labelOn(v[2]), "1") << "counted pictures stay counted";
+    EXPECT_EQ(textOn(v[2]), "1") << "counted pictures stay counted";
     answer();
     EXPECT_EQ(played("Sparkle_S_3.mp3").size(), 1u);
 }
@@ -369,7 +358,7 @@ TEST_F(CountingToThirtyTest, SoundOffCountsAndPraisesSilentlyOnTheSameTimeline) 
     EXPECT_EQ(sb->getOpacity(), 150) << "the sound button still rests";
     eng::Sprite* p = shown().front();
     rt.tap(headless::centreOf(p));
-    EXPECT_EQ(labelOn(p), "1");
+    EXPECT_EQ(textOn(p), "1");
     EXPECT_EQ(p->getTag(), 2);
     double t = answer();
     rt.advance(t + 5 - rt.now());

@@ -58,11 +58,7 @@ protected:
     eng::Node* circle() {
         return autoplay::newest(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "L23_Circle_"); });
     }
-    std::string circleText() {
-        for (eng::Node* c : circle()->getChildren())
-            if (auto* l = dynamic_cast<eng::Label*>(c)) return l->getString();
-        return "";
-    }
+    std::string circleText() { return textOn(circle()); }
     eng::Node* coin(int n) {
         return autoplay::newest(scene(), [n](eng::Node* x) {
             return autoplay::imageStartsWith(x, "L2_Item_") && x->getTag() == n && x->getLocalZOrder() >= 1;

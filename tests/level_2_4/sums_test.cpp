@@ -34,9 +34,8 @@ namespace {
 using play::inArrival;
 
 int numberOn(eng::Node* box) {
-    for (eng::Node* c : box->getChildren())
-        if (auto* l = as<eng::Label>(c)) return std::stoi(l->getString());
-    return -1;
+    eng::Label* l = labelOf(box);
+    return l ? std::stoi(l->getString()) : -1;
 }
 
 // One question as the child sees it.

@@ -25,11 +25,6 @@ using headless::Record;
 
 namespace {
 
-eng::Label* labelOf(eng::Node* n) {
-    for (eng::Node* c : n->getChildren())
-        if (auto* l = as<eng::Label>(c)) return l;
-    return nullptr;
-}
 bool onScreen(eng::Node* n) {
     Vec2 p = n->getPosition();
     return p.x >= 0 && p.x <= 1136 && p.y >= 0 && p.y <= 640;

@@ -43,11 +43,7 @@ struct Pair {
         std::sscanf(clock->getFileName().c_str(), "L27_Watch_%d.png", &h);
         return h;
     }
-    std::string cardText() const {
-        for (eng::Node* c : card->getChildren())
-            if (auto* l = dynamic_cast<eng::Label*>(c)) return l->getString();
-        return "";
-    }
+    std::string cardText() const { return textOn(card); }
 };
 
 class ClockReadingTest : public PlayTest {

@@ -38,11 +38,6 @@ std::vector<eng::Sprite*> inArrival(eng::Node* root, const std::string& prefix) 
     return s;
 }
 
-eng::Label* labelOn(eng::Node* n) {
-    for (eng::Node* c : n->getChildren())
-        if (auto* l = as<eng::Label>(c)) return l;
-    return nullptr;
-}
 bool far(const eng::Node* n) { return n->getPositionX() > 1e4f && n->getPositionY() > 1e4f; }
 std::string colourOf(int k) { return eng::strFormat("L28_Circle_%d.png", (k - 1) % 12 + 1); }
 
@@ -146,11 +141,11 @@ TEST_F(MissingNumbersTest, EveryRowIsCentredAndInOrderWithTwoGivenAndTheGridHold
             bool given = std::count(x.given.begin(), x.given.end(), k) > 0;
             EXPECT_EQ(x.gap(k)->getTag(), k);
             EXPECT_EQ(x.gap(k)->getFileName(), given ? colourOf(k) : "L28_Circle.png") << k;
-            EXPECT_EQ(labelOn(x.gap(k))->isVisible(), given) << k;
-            EXPECT_EQ(labelOn(x.gap(k))->getString(), std::to_string(k));
+            EXPECT_EQ(labelOf(x.gap(k))->isVisible(), given) << k;
+            EXPECT_EQ(labelOf(x.gap(k))->getString(), std::to_string(k));
             EXPECT_EQ(x.piece(k)->getTag(), given ? kNone : k) << k;
             EXPECT_EQ(x.piece(k)->getFileName(), given ? "L28_Circle.png" : colourOf(k)) << k;
-            EXPECT_EQ(labelOn(x.piece(k))->isVisible(), !given) << k;
+            EXPECT_EQ(labelOf(x.piece(k))->isVisible(), !given) << k;
             EXPECT_TRUE(far(x.pieceDots[size_t(k - 1)]));
         }
         std::set<Vec2, bool (*)(Vec2, Vec2)> placed(grid.key_comp());
@@ -276,7 +271,7 @@ TEST_F(MissingNumbersTest, ACircleCountsOnlyOnItsOwnPlaceAndTheLastOneBringsTheP
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_EQ(bursts[0]->getPosition(), q.gapDots[size_t(m - 1)]->getPosition());
     EXPECT_EQ(q.gap(m)->getFileName(), colourOf(m));
-    EXPECT_TRUE(labelOn(q.gap(m))->isVisible());
+    EXPECT_TRUE(labelOf(q.gap(m))->isVisible());
     EXPECT_EQ(q.piece(m)->getTag(), kNone);
     EXPECT_TRUE(far(q.piece(m)));
     EXPECT_TRUE(open()) << "more numbers are missing";

@@ -93,11 +93,7 @@ protected:
     }
     std::vector<Record> stopped() { return effects("stop"); }
     int count(const std::string& image) { return int(headless::findByImage(scene(), image).size()); }
-    eng::Label* answerOn(eng::Sprite* frame) {
-        for (eng::Node* c : frame->getChildren())
-            if (auto* l = as<eng::Label>(c)) return l;
-        return nullptr;
-    }
+    eng::Label* answerOn(eng::Sprite* frame) { return labelOf(frame); }
 };
 
 TEST_F(MoreOrLessTest, TheSceneStandsAsLaidOut) {

@@ -54,11 +54,7 @@ protected:
     }
     eng::Node* scene() { return rt->scene(); }
     int n() { return game->letterTotal(); }
-    std::string letterOf(eng::Node* node) {
-        for (eng::Node* c : node->getChildren())
-            if (auto* l = dynamic_cast<eng::Label*>(c)) return l->getString();
-        return "";
-    }
+    std::string letterOf(eng::Node* node) { return textOn(node); }
     // The first tile, and the first empty box, showing this letter.
     int tileOf(const std::string& letter, int skip = 0) {
         for (int k = 0; k < n(); ++k)

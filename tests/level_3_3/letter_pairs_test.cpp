@@ -32,12 +32,6 @@ const Vec2 kEmptySpace{568, 320};  // between the two columns
 // Touches come through the view's scale, so a point lands within a hair.
 bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; }
 
-eng::Label* labelOf(eng::Node* box) {
-    for (eng::Node* c : box->getChildren())
-        if (auto* l = dynamic_cast<eng::Label*>(c)) return l;
-    return nullptr;
-}
-
 // One pair with everything that belongs to it, found on the screen once.
 struct Pair {
     eng::Sprite* capital;

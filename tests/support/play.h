@@ -151,6 +151,18 @@ T* as(eng::Node* n) {
     return dynamic_cast<T*>(n);
 }
 
+// The first label on a node (a number on a box, a letter on a tile), and its
+// text; nullptr and "" when the node carries none.
+inline eng::Label* labelOf(eng::Node* n) {
+    for (eng::Node* c : n->getChildren())
+        if (auto* l = dynamic_cast<eng::Label*>(c)) return l;
+    return nullptr;
+}
+inline std::string textOn(eng::Node* n) {
+    eng::Label* l = labelOf(n);
+    return l ? l->getString() : "";
+}
+
 namespace play {
 
 // Where a picture of a layout stands: its point in the reference frame, its
