@@ -1,7 +1,10 @@
 // Playing the game on the headless runtime the way a child would, and
-// reading back what was heard, shown and asked of the host. Every test that
-// uses PlayTest fails when a scene asked for a picture, sound or data file
-// that is not in the assets.
+// reading back what was heard, shown and asked of the host: the one support
+// header of the play tests (the shell's in tests/app, the frame's and every
+// activity's). PlayTest (or ParamPlayTest<P>), given the runtime's seed,
+// resets the shared state before each test and fails it when a scene asked
+// for a picture, sound or data file that is not in the assets. Programs that
+// use it link pw_autoplay_lib (the fixture asks it whether input is open).
 #pragma once
 
 #include <gtest/gtest.h>
