@@ -102,8 +102,10 @@ TEST_F(MenuTest, EveryCategoryPlacesItsItemsAsTheTableSays) {
         // The same table, as the menu computes it.
         auto computed = Level_1::itemPositions(level);
         ASSERT_EQ(int(computed.size()), kCounts[level]);
-        for (const Item& it : kItems)
-            if (it.level == level) EXPECT_EQ(computed[size_t(it.n - 1)], it.ref) << it.n;
+        for (const Item& it : kItems) {
+            if (it.level != level) continue;
+            EXPECT_EQ(computed[size_t(it.n - 1)], it.ref) << it.n;
+        }
     }
 }
 
