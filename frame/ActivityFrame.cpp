@@ -32,9 +32,9 @@ eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::func
 
 // --- building ----------------------------------------------------------------
 
-void ActivityFrame::beginFrame(const FrameSpec& s) {
-    spec = s;
-    switch (spec.banner) {
+void ActivityFrame::beginFrame(const FrameSettings& s) {
+    settings = s;
+    switch (settings.banner) {
         case Banner::Show: AdCall_Jni::ShowBanner(); break;
         case Banner::Hide: AdCall_Jni::HideBanner(); break;
         case Banner::Leave: break;
@@ -51,41 +51,41 @@ void ActivityFrame::beginFrame(const FrameSpec& s) {
 }
 
 void ActivityFrame::buildHeader(const std::function<void()>& fixedLabels) {
-    background = addSprite(spec.background, {512, 384}, 0, {sx, sy});
-    if (spec.counter) {
+    background = addSprite(settings.background, {512, 384}, 0, {sx, sy});
+    if (settings.counter) {
         counterLabel = addLabel("", 40, {950, 600}, 0);
         showCounter();
     }
     if (fixedLabels) fixedLabels();
 
     backButton = eng::Button::create("Back_BTN.png", "Back_BTN.png");
-    backButton->setPosition(at(spec.backButtonAt));
+    backButton->setPosition(at(settings.backButtonAt));
     backButton->setScale(bsx, sy);
     addChild(backButton, 5);
     backButton->addClickEventListener([this](eng::Button*) { onBackButton(); });
 
-    if (spec.secondButton) {
+    if (settings.secondButton) {
         soundButton = eng::Button::create("Sound_On_BTN.png", "Sound_On_BTN.png");
-        soundButton->setPosition(at(spec.secondButtonAt));
+        soundButton->setPosition(at(settings.secondButtonAt));
         soundButton->setScale(bsx, sy);
         addChild(soundButton, 5);
         soundButton->addClickEventListener([this](eng::Button*) { onSecondButton(); });
     }
 
-    if (!spec.popup) return;
+    if (!settings.popup) return;
     dimmer = addSprite("Popup_BG.png", {512, 384}, 10, {sx, sy});
     dimmer->setOpacity(0);
-    frame = addSprite("LC_Frame.png", spec.frameAt, 10, {sx, sy});
+    frame = addSprite("LC_Frame.png", settings.frameAt, 10, {sx, sy});
     eng::Size fs = frame->getContentSize();
     homeButton = eng::Button::create("Home_BTN.png", "Home_BTN.png");
     homeButton->setPosition(fs.width / 2 - 150, -100);
-    homeButton->setScale(spec.popupButtonScale.x, spec.popupButtonScale.y);
+    homeButton->setScale(settings.popupButtonScale.x, settings.popupButtonScale.y);
     homeButton->setTouchEnabled(false);
     frame->addChild(homeButton);
     homeButton->addClickEventListener([this](eng::Button*) { onHomeButton(); });
-    replayButton = eng::Button::create(spec.replayImage, spec.replayImage);
+    replayButton = eng::Button::create(settings.replayImage, settings.replayImage);
     replayButton->setPosition(fs.width / 2 + 150, -100);
-    replayButton->setScale(spec.popupButtonScale.x, spec.popupButtonScale.y);
+    replayButton->setScale(settings.popupButtonScale.x, settings.popupButtonScale.y);
     replayButton->setTouchEnabled(false);
     frame->addChild(replayButton);
     replayButton->addClickEventListener([this](eng::Button*) { onReplayButton(); });
@@ -165,7 +165,7 @@ void ActivityFrame::Sound_Btn_Enable(float) {
 void ActivityFrame::Method_Step_1() {
     pauseListeners();
     sound("Sparkle_S_3.mp3");
-    if (spec.praiseSteps == 2)
+    if (settings.praiseSteps == 2)
         lastParticles = addParticles("Comp_Clean.plist", at(512, 384), {sx, sy}, 100);
     else
         lastParticles = addParticles("Posi_Part.plist", praiseSpot(), {1, 1}, 100);
@@ -173,11 +173,11 @@ void ActivityFrame::Method_Step_1() {
 }
 
 void ActivityFrame::Method_Step_2(float) {
-    if (spec.praiseSteps == 2) {
+    if (settings.praiseSteps == 2) {
         closeQuestion();
         return;
     }
-    if (spec.praiseInStep2)
+    if (settings.praiseInStep2)
         Vocal_Sound();
     else if (std::string v = questionVoice(); !v.empty())
         sound(v);
@@ -185,10 +185,10 @@ void ActivityFrame::Method_Step_2(float) {
     scheduleOnce([this](float dt) { Method_Step_3(dt); }, 2.f, "Method_Step_3");
 }
 
-void ActivityFrame::Method_Step_3(float) { closeQuestion(!spec.praiseInStep2); }
+void ActivityFrame::Method_Step_3(float) { closeQuestion(!settings.praiseInStep2); }
 
 void ActivityFrame::closeQuestion(bool praiseVoice, bool countOn) {
-    if (counter == spec.total) {
+    if (counter == settings.total) {
         complete();
         return;
     }
@@ -275,7 +275,7 @@ void ActivityFrame::leaveToMenu() {
 }
 
 void ActivityFrame::onBackButton() {
-    if (spec.backCutsVoice && MUSIC == 1) director().audio().stopEffect(VocalSound);
+    if (settings.backCutsVoice && MUSIC == 1) director().audio().stopEffect(VocalSound);
     sound("Tap_1.mp3");
     AdCall_Jni::showFullScreenAd();
     backButton->setTouchEnabled(false);
@@ -288,24 +288,24 @@ void ActivityFrame::onSecondButton() {
 }
 
 void ActivityFrame::Sound_Method(float) {
-    if (std::string v = questionVoice(); !v.empty()) spec.questionCutsVoice ? voice(v) : sound(v);
+    if (std::string v = questionVoice(); !v.empty()) settings.questionCutsVoice ? voice(v) : sound(v);
     if (!soundButton) return;
     soundButton->setOpacity(150);
     soundButton->setTouchEnabled(false);
     bounce(soundButton, {bsx, sy});
-    scheduleOnce([this](float dt) { Sound_Btn_Enable(dt); }, spec.secondButtonRest, "Sound_Btn_Enable");
+    scheduleOnce([this](float dt) { Sound_Btn_Enable(dt); }, settings.secondButtonRest, "Sound_Btn_Enable");
 }
 
 void ActivityFrame::onHomeButton() {
-    sound(spec.popupTap);
+    sound(settings.popupTap);
     homeButton->setTouchEnabled(false);
     bounce(homeButton, {1, 1});
-    const char* target = spec.homeGoesToMenu ? "Level_1" : "HelloWorld";
+    const char* target = settings.homeGoesToMenu ? "Level_1" : "HelloWorld";
     if (eng::Scene* s = game::createSceneByName(target)) director().replaceScene(s, 0.5f);
 }
 
 void ActivityFrame::onReplayButton() {
-    sound(spec.popupTap);
+    sound(settings.popupTap);
     replayButton->setTouchEnabled(false);
     bounce(replayButton, {1, 1});
     if (eng::Scene* s = replayScene()) director().replaceScene(s, 0.5f);
@@ -364,7 +364,7 @@ eng::ParticleSystem* ActivityFrame::addParticles(const std::string& file, Vec2 p
 }
 
 void ActivityFrame::showCounter() {
-    if (counterLabel) counterLabel->setString(eng::strFormat("%d/%d", counter, spec.total));
+    if (counterLabel) counterLabel->setString(eng::strFormat("%d/%d", counter, settings.total));
 }
 
 std::vector<std::string> ActivityFrame::wordList(const std::string& category, const std::string& key, size_t need) {

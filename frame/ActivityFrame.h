@@ -4,7 +4,7 @@
 // pictures and the completion popup with home and replay.
 //
 // An activity derives from Activity<Itself>, states its values in a
-// FrameSpec, builds its question in Start_Pause, and overrides only what it
+// FrameSettings, builds its question in Start_Pause, and overrides only what it
 // does differently (its touch handling, its praise steps, its voices).
 #pragma once
 
@@ -23,7 +23,7 @@
 
 enum class Banner { Show, Hide, Leave };
 
-struct FrameSpec {
+struct FrameSettings {
     int total = 20;                     // questions; the popup comes after the last
     std::string background;             // picture name, already formatted
     Banner banner = Banner::Show;
@@ -98,7 +98,7 @@ protected:
 
     // Steps of building a scene, in their order; an activity's init() calls
     // them with its own work in between.
-    void beginFrame(const FrameSpec& spec);  // banner call, back key
+    void beginFrame(const FrameSettings& settings);  // banner call, back key
     // Background, progress counter, then `fixedLabels` (the activity's labels
     // that belong to the header), back button, second button, popup.
     void buildHeader(const std::function<void()>& fixedLabels = {});
@@ -164,7 +164,7 @@ protected:
     std::vector<std::string> wordList(const std::string& category, const std::string& key, size_t need);
     void leaveToMenu();
 
-    FrameSpec spec;
+    FrameSettings settings;
     Layout layout;
     eng::Size visibleSize;
     float sx = 1, sy = 1, bsx = 1;

@@ -11,7 +11,7 @@ namespace act = eng::act;
 static game::RegisterScene<Level_1_1> registration("Level_1_1");
 
 void Level_1_1::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.total = 20;
     s.background = eng::strFormat("L1_BG_%d.png", STORE_L1);
     s.banner = Banner::Show;

@@ -18,7 +18,7 @@ const Vec2 kPictureDotSpot{100000, 100000};
 }  // namespace
 
 void NumberedBoxes::build(const BoxesSetup& s) {
-    FrameSpec f;
+    FrameSettings f;
     f.total = kTotal;
     f.background = eng::strFormat("L1_BG_%d.png", STORE_L1);
     f.banner = Banner::Hide;

@@ -8,7 +8,7 @@
 static game::RegisterScene<Level_2_1> registration("Level_2_1");
 
 void Level_2_1::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.background = eng::strFormat("L2_BG_%d.png", STORE_L2);
     s.banner = Banner::Show;
     s.counter = false;

@@ -69,7 +69,7 @@ const Arrangement kLayouts[] = {
 }  // namespace
 
 void Level_2_2::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.total = kQuestions;
     s.background = eng::strFormat("L2_BG_%d.png", STORE_L2);
     s.banner = Banner::Show;

@@ -11,7 +11,7 @@ namespace act = eng::act;
 static game::RegisterScene<Level_2_3> registration("Level_2_3");
 
 void Level_2_3::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.total = kQuestions;
     s.background = eng::strFormat("L2_BG_%d.png", STORE_L2);
     s.banner = Banner::Show;

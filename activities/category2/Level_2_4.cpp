@@ -17,7 +17,7 @@ eng::Audio& audio() { return eng::Director::get().audio(); }
 }  // namespace
 
 void Level_2_4::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.total = kQuestions;
     s.background = eng::strFormat("L2_BG_%d.png", STORE_L2);
     s.banner = Banner::Show;

@@ -11,7 +11,7 @@ using eng::Vec2;
 static game::RegisterScene<Level_2_6> registration("Level_2_6");
 
 void Level_2_6::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.total = kQuestions;
     s.background = eng::strFormat("L2_BG_%d.png", STORE_L2);
     s.banner = Banner::Show;

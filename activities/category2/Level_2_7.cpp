@@ -13,7 +13,7 @@ using eng::Vec2;
 static game::RegisterScene<Level_2_7> registration("Level_2_7");
 
 void Level_2_7::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.total = kQuestions;
     s.background = eng::strFormat("L2_BG_%d.png", STORE_L2);
     s.banner = Banner::Hide;

@@ -53,7 +53,7 @@ const Vec2 kParked{500000, 500000};
 }  // namespace
 
 void Level_2_9::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.total = kQuestions;
     s.background = eng::strFormat("L2_BG_%d.png", STORE_L2);
     s.banner = Banner::Leave;

@@ -48,7 +48,7 @@ std::vector<std::string> Level_3_2::Divide_Name(const std::string& name) {
 }
 
 void Level_3_2::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.background = "L3_BG_2.png";
     s.banner = Banner::Hide;
     s.counter = false;

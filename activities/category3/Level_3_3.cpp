@@ -24,7 +24,7 @@ std::string boxDesign() { return eng::strFormat("L26_Box_%d.png", eng::randomOne
 }  // namespace
 
 void Level_3_3::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.total = kQuestions;
     s.background = "L2_BG_7.png";
     s.banner = Banner::Hide;

@@ -54,7 +54,7 @@ eng::Scene* Level_4_1::createScene() {
 
 void Level_4_1::init(eng::PhysicsWorld* w) {
     world = w;
-    FrameSpec s;
+    FrameSettings s;
     s.background = eng::strFormat("L4_BG_%d.png", STORE_L4);
     s.banner = Banner::Show;
     s.counter = false;
@@ -70,7 +70,7 @@ void Level_4_1::init(eng::PhysicsWorld* w) {
     buildHeader([this] {
         spelledLabel = addLabel("", 40, {512, 600}, 0);
         for (const WallSpot& spot : kWalls) {
-            auto* wall = eng::Sprite::create(spec.background);
+            auto* wall = eng::Sprite::create(settings.background);
             wall->setAnchorPoint(spot.anchor);
             wall->setPosition(at(spot.ref));
             wall->setScale(sx, sy);

@@ -18,7 +18,7 @@ constexpr int kLeft = 100;
 }  // namespace
 
 void Level_4_2::init() {
-    FrameSpec s;
+    FrameSettings s;
     s.total = kQuestions;
     s.background = eng::strFormat("L4_BG_%d.png", STORE_L4);
     s.banner = Banner::Show;
