@@ -1,5 +1,5 @@
 // Particle systems read from description files: XML property lists with the
-// common particle-designer keys (maxParticles, duration, emitterType, angle,
+// widely used particle keys (maxParticles, duration, emitterType, angle,
 // speed, gravityx/y, particleLifespan, start/finishParticleSize, colours,
 // blendFuncSource/Destination, textureFileName and their variances).
 #pragma once
