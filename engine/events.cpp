@@ -144,7 +144,12 @@ void EventDispatcher::touchMoved(int id, Vec2 p) {
     sweep();
 }
 
-void EventDispatcher::touchEnded(int id, Vec2 p) {
+void EventDispatcher::touchEnded(int id, Vec2 p) { finishTouch(id, p, &TouchListener::onEnded); }
+void EventDispatcher::touchCancelled(int id, Vec2 p) { finishTouch(id, p, &TouchListener::onCancelled); }
+
+// The finger left (or the system took the touch away): the listeners that
+// claimed it hear it once, and it is forgotten.
+void EventDispatcher::finishTouch(int id, Vec2 p, std::function<void(const Touch&)> TouchListener::*handler) {
     auto it = std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
     if (it == active_.end()) return;
     it->touch.previousLocation = it->touch.location;
@@ -158,44 +163,20 @@ void EventDispatcher::touchEnded(int id, Vec2 p) {
         if (c == l->claimed_.end()) continue;
         l->claimed_.erase(c);
         if (l->dead_ || l->paused_ || !l->enabled_) continue;
-        if (l->onEnded && usable(l->owner_)) l->onEnded(copy);
+        if (l->*handler && usable(l->owner_)) (l->*handler)(copy);
     }
     --depth_;
     sweep();
 }
 
-void EventDispatcher::touchCancelled(int id, Vec2 p) {
-    auto it = std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
-    if (it == active_.end()) return;
-    it->touch.location = p;
-    Touch copy = it->touch;
-    active_.erase(it);
-    std::vector<TouchListener*> ls = touch_;
-    ++depth_;
-    for (auto* l : ls) {
-        auto c = std::find(l->claimed_.begin(), l->claimed_.end(), id);
-        if (c == l->claimed_.end()) continue;
-        l->claimed_.erase(c);
-        if (!l->dead_ && l->onCancelled && usable(l->owner_)) l->onCancelled(copy);
-    }
-    --depth_;
-    sweep();
-}
+void EventDispatcher::keyPressed(int code) { dispatchKey(code, &KeyListener::onPressed); }
+void EventDispatcher::keyReleased(int code) { dispatchKey(code, &KeyListener::onReleased); }
 
-void EventDispatcher::keyPressed(int code) {
+void EventDispatcher::dispatchKey(int code, std::function<void(int)> KeyListener::*handler) {
     std::vector<KeyListener*> ls = keys_;
     ++depth_;
     for (auto* l : ls)
-        if (!l->dead_ && !l->paused_ && l->enabled_ && l->onPressed && usable(l->owner_)) l->onPressed(code);
-    --depth_;
-    sweep();
-}
-
-void EventDispatcher::keyReleased(int code) {
-    std::vector<KeyListener*> ls = keys_;
-    ++depth_;
-    for (auto* l : ls)
-        if (!l->dead_ && !l->paused_ && l->enabled_ && l->onReleased && usable(l->owner_)) l->onReleased(code);
+        if (!l->dead_ && !l->paused_ && l->enabled_ && l->*handler && usable(l->owner_)) (l->*handler)(code);
     --depth_;
     sweep();
 }

@@ -80,6 +80,8 @@ public:
 private:
     bool usable(const Node* owner) const;
     void sweep();
+    void finishTouch(int id, Vec2 p, std::function<void(const Touch&)> TouchListener::*handler);
+    void dispatchKey(int code, std::function<void(int)> KeyListener::*handler);
     std::vector<TouchListener*> touch_;
     std::vector<KeyListener*> keys_;
     struct Active {

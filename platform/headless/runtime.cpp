@@ -66,41 +66,37 @@ std::string toJson(const Record& r) {
 
 // --- audio -------------------------------------------------------------------
 
+void RecordingAudio::note(const char* kind, const char* op, const std::string& file, uint32_t id, bool loop) {
+    Record r;
+    r.kind = kind;
+    r.op = op;
+    r.file = file;
+    r.id = id;
+    r.loop = loop;
+    rt_.record(r);
+}
+
 void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
     music_ = file;
     musicOn_ = true;
     musicPaused_ = false;
     if (!eng::assets::exists(file)) eng::assets::reportMissing(file, "sound not found");
-    Record r;
-    r.kind = "music";
-    r.op = "play";
-    r.file = file;
-    r.loop = loop;
-    rt_.record(r);
+    note("music", "play", file, 0, loop);
 }
 
 void RecordingAudio::pauseBackgroundMusic() {
     if (musicOn_) musicPaused_ = true;
-    Record r;
-    r.kind = "music";
-    r.op = "pause";
-    rt_.record(r);
+    note("music", "pause");
 }
 
 void RecordingAudio::resumeBackgroundMusic() {
     musicPaused_ = false;
-    Record r;
-    r.kind = "music";
-    r.op = "resume";
-    rt_.record(r);
+    note("music", "resume");
 }
 
 void RecordingAudio::stopBackgroundMusic() {
     musicOn_ = false;
-    Record r;
-    r.kind = "music";
-    r.op = "stop";
-    rt_.record(r);
+    note("music", "stop");
 }
 
 uint32_t RecordingAudio::playEffect(const std::string& file, bool loop, float, float, float) {
@@ -115,53 +111,35 @@ uint32_t RecordingAudio::playEffect(const std::string& file, bool loop, float, f
     }
     double left = loop ? std::numeric_limits<double>::infinity() : d->second;
     if (left > 0) effects_[id] = {file, left};
-    Record r;
-    r.kind = "effect";
-    r.op = "play";
-    r.file = file;
-    r.id = id;
-    r.loop = loop;
-    rt_.record(r);
+    note("effect", "play", file, id, loop);
     return id;
 }
 
 void RecordingAudio::stopEffect(uint32_t id) {
-    Record r;
-    r.kind = "effect";
-    r.op = "stop";
-    r.id = id;
+    std::string file;
     auto it = effects_.find(id);
     if (it != effects_.end()) {
-        r.file = it->second.file;
+        file = it->second.file;
         effects_.erase(it);
     }
-    rt_.record(r);
+    note("effect", "stop", file, id);
 }
 
 bool RecordingAudio::isEffectPlaying(uint32_t id) const { return effects_.count(id) > 0; }
 
 void RecordingAudio::stopAllEffects() {
     effects_.clear();
-    Record r;
-    r.kind = "effect";
-    r.op = "stopAll";
-    rt_.record(r);
+    note("effect", "stopAll");
 }
 
 void RecordingAudio::pauseAllEffects() {
     for (auto& [id, e] : effects_) e.paused = true;
-    Record r;
-    r.kind = "effect";
-    r.op = "pauseAll";
-    rt_.record(r);
+    note("effect", "pauseAll");
 }
 
 void RecordingAudio::resumeAllEffects() {
     for (auto& [id, e] : effects_) e.paused = false;
-    Record r;
-    r.kind = "effect";
-    r.op = "resumeAll";
-    rt_.record(r);
+    note("effect", "resumeAll");
 }
 
 void RecordingAudio::update(float dt) {

@@ -67,6 +67,8 @@ private:
         double left;  // seconds of sound left (infinite for loops)
         bool paused = false;
     };
+    // One record of a music or effect operation.
+    void note(const char* kind, const char* op, const std::string& file = {}, uint32_t id = 0, bool loop = false);
     Runtime& rt_;
     std::string music_;
     bool musicOn_ = false, musicPaused_ = false;
