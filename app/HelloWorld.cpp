@@ -32,10 +32,7 @@ void HelloWorld::build() {
     sy = L.sy;
     bsx = L.bsx;
 
-    background = eng::Sprite::create("Main_BG.png");
-    background->setPosition(L.at(512, 384));
-    background->setScale(sx, sy);
-    addChild(background, 1);
+    background = L.addSprite(this, "Main_BG.png", {512, 384}, {sx, sy}, 1);
 
     particles = eng::ParticleSystem::create("BG_Part.plist");
     particles->setPosition(L.at(512, 768));
@@ -43,10 +40,7 @@ void HelloWorld::build() {
     addChild(particles, 1);
 
     // The title drops in from above the screen, then breathes and rocks.
-    title = eng::Sprite::create("Main_Title.png");
-    title->setPosition(L.at(512, 1288));
-    title->setScale(sx, sy);
-    addChild(title, 6);
+    title = L.addSprite(this, "Main_Title.png", {512, 1288}, {sx, sy}, 6);
     title->runAction(eng::act::easeBackInOut(eng::act::moveTo(1.5f, L.at(512, 520))));
     title->runAction(eng::act::repeatForever(
         eng::act::sequence(eng::act::scaleTo(1.f, eng::Vec2{0.95f * sx, 0.95f * sy}),
@@ -65,20 +59,9 @@ void HelloWorld::build() {
         categoryButtons[size_t(n - 1)] = b;
     }
 
-    moreGames = eng::Sprite::create("More_BTN.png");
-    moreGames->setPosition(L.at(70, 70));
-    moreGames->setScale(bsx, sy);
-    addChild(moreGames, 5);
-
-    rate = eng::Sprite::create("Star_BTN.png");
-    rate->setPosition(L.at(950, 70));
-    rate->setScale(bsx, sy);
-    addChild(rate, 5);
-
-    soundControl = eng::Sprite::create("Sound_On_BTN.png");
-    soundControl->setPosition(L.at(950, 200));
-    soundControl->setScale(bsx, sy);
-    addChild(soundControl, 5);
+    moreGames = L.addSprite(this, "More_BTN.png", {70, 70}, {bsx, sy}, 5);
+    rate = L.addSprite(this, "Star_BTN.png", {950, 70}, {bsx, sy}, 5);
+    soundControl = L.addSprite(this, "Sound_On_BTN.png", {950, 200}, {bsx, sy}, 5);
 
     // The music follows the switch: still paused if the child turned it off.
     if (MUSIC == 1) {
@@ -101,8 +84,7 @@ void HelloWorld::Title_Name(float) {
 }
 
 void HelloWorld::pressBounce(eng::Node* node) {
-    node->runAction(eng::act::sequence(eng::act::scaleTo(0.2f, eng::Vec2{0.8f * bsx, 0.8f * sy}),
-                                       eng::act::scaleTo(0.2f, eng::Vec2{bsx, sy})));
+    node->runAction(eng::act::pulse(0.2f, eng::Vec2{bsx, sy}, 0.8f));
 }
 
 void HelloWorld::categoryClicked(int n, eng::Button* button) {

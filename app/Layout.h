@@ -4,8 +4,11 @@
 // the scale (sx, sy), buttons and question pictures (bsx, sy).
 #pragma once
 
+#include <string>
+
 #include "engine/director.h"
 #include "engine/math.h"
+#include "engine/sprite.h"
 
 struct Layout {
     float sx = 1.f, sy = 1.f, bsx = 1.f;
@@ -23,6 +26,14 @@ struct Layout {
         l.sy = s.height / 768.f;
         l.bsx = 0.8f * l.sx;
         return l;
+    }
+    // A picture at a reference-frame point with its scale, added to `parent` at z.
+    eng::Sprite* addSprite(eng::Node* parent, const std::string& file, eng::Vec2 ref, eng::Vec2 scale, int z) const {
+        eng::Sprite* s = eng::Sprite::create(file);
+        s->setPosition(at(ref));
+        s->setScale(scale.x, scale.y);
+        parent->addChild(s, z);
+        return s;
     }
     static Layout current() { return fromVisibleSize(eng::Director::get().getVisibleSize()); }
 };

@@ -137,11 +137,8 @@ void Level_1::build() {
     sy = L.sy;
     bsx = L.bsx;
 
-    background = eng::Sprite::create("Select_BG.png");
-    background->setAnchorPoint({0.5f, 0.f});
-    background->setPosition(L.at(512, 0));
-    background->setScale(sx, sy);
-    addChild(background, 0);
+    background = L.addSprite(this, "Select_BG.png", {512, 0}, {sx, sy}, 0);
+    background->setAnchorPoint({0.5f, 0.f});  // standing on the bottom edge
 
     ambientParticles = eng::ParticleSystem::create("BG_Part.plist");
     ambientParticles->setPosition(L.at(512, 768));
@@ -180,8 +177,7 @@ void Level_1::itemClicked(int n) {
 void Level_1::Level_Method(int n) {
     if (n < 1 || n > int(itemButtons.size())) return;
     eng::Button* item = itemButtons[size_t(n - 1)];
-    item->runAction(eng::act::sequence(eng::act::scaleTo(0.2f, eng::Vec2{1.05f * sx, 1.05f * sy}),
-                                       eng::act::scaleTo(0.2f, eng::Vec2{sx, sy})));
+    item->runAction(eng::act::pulse(0.2f, eng::Vec2{sx, sy}, 1.05f));
 
     std::string name = sceneFor(STORE_LEVEL, n);
     int* selection = selectionFor(STORE_LEVEL);
@@ -207,8 +203,7 @@ void Level_1::Level_Method(int n) {
 
 void Level_1::Home_Method() {
     if (MUSIC == 1) eng::Director::get().audio().playEffect("Tap_3.mp3", false, 1.f, 0.f, 1.f);
-    homeButton->runAction(eng::act::sequence(eng::act::scaleTo(0.2f, eng::Vec2{1.1f * bsx, 1.1f * sy}),
-                                             eng::act::scaleTo(0.2f, eng::Vec2{bsx, sy})));
+    homeButton->runAction(eng::act::pulse(0.2f, eng::Vec2{bsx, sy}, 1.1f));
     eng::Director::get().replaceScene(HelloWorld::createScene(), 1.f);
 }
 

@@ -472,6 +472,9 @@ ActionPtr easeInOut(ActionPtr a, float rate) {
     });
 }
 ActionPtr sequence(std::vector<ActionPtr> actions) { return std::make_unique<Sequence>(std::move(actions)); }
+ActionPtr pulse(float half, Vec2 rest, float factor) {
+    return sequence(scaleTo(half, rest * factor), scaleTo(half, rest));
+}
 ActionPtr spawn(std::vector<ActionPtr> actions) { return std::make_unique<Spawn>(std::move(actions)); }
 
 }  // namespace act

@@ -88,6 +88,9 @@ ActionPtr easeBackOut(ActionPtr a);
 ActionPtr easeBackIn(ActionPtr a);
 ActionPtr easeInOut(ActionPtr a, float rate);
 ActionPtr sequence(std::vector<ActionPtr> actions);
+// A press bounce: to `factor` times the `rest` scale in `half` seconds, and
+// back to exactly `rest` in as long again.
+ActionPtr pulse(float half, Vec2 rest, float factor);
 ActionPtr spawn(std::vector<ActionPtr> actions);
 
 template <class... A>

@@ -267,7 +267,7 @@ void ActivityFrame::ROT_ACT(eng::Node* sprite) {
 // --- buttons and the back key --------------------------------------------------
 
 void ActivityFrame::bounce(eng::Node* n, Vec2 scale, float half) {
-    n->runAction(act::sequence(act::scaleTo(half, scale * 0.8f), act::scaleTo(half, scale)));
+    n->runAction(act::pulse(half, scale, 0.8f));
 }
 
 void ActivityFrame::leaveToMenu() {
@@ -332,11 +332,8 @@ unsigned ActivityFrame::voice(const std::string& file) {
 }
 
 eng::Sprite* ActivityFrame::addSprite(const std::string& file, Vec2 ref, int z, Vec2 scale, int tag) {
-    auto* s = eng::Sprite::create(file);
-    s->setPosition(at(ref));
-    s->setScale(scale.x, scale.y);
+    eng::Sprite* s = layout.addSprite(this, file, ref, scale, z);
     if (tag != eng::kNoTag) s->setTag(tag);
-    addChild(s, z, s->getTag());
     return s;
 }
 
