@@ -185,6 +185,7 @@ void Node::scheduleUpdate() {
     schedule([this](float dt) { update(dt); }, 0.f, "__update");
 }
 void Node::unscheduleUpdate() { unschedule("__update"); }
+bool Node::isUpdateScheduled() const { return isScheduled("__update"); }
 
 void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity) {
     if (!visible_) return;

@@ -122,6 +122,7 @@ public:
     // Calls update(dt) every frame.
     void scheduleUpdate();
     void unscheduleUpdate();
+    bool isUpdateScheduled() const;
     virtual void update(float dt) { (void)dt; }
 
     // --- drawing and inspection -------------------------------------------

@@ -108,6 +108,7 @@ void ParticleSystem::resetSystem() {
     elapsed_ = 0;
     emitCounter_ = 0;
     particles_.clear();
+    if (!isUpdateScheduled() && !isCleanedUp()) scheduleUpdate();
 }
 
 float ParticleSystem::rnd() {
@@ -196,9 +197,10 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.deltaRotation * dt;
         ++i;
     }
-    if (autoRemove_ && !active_ && particles_.empty()) {
+    if (!active_ && particles_.empty()) {
+        // Finished: nothing to move until it is started again.
         unscheduleUpdate();
-        removeFromParent();
+        if (autoRemove_) removeFromParent();
     }
 }
 
