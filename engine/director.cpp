@@ -129,6 +129,8 @@ void Director::mainLoop(float dt) {
 
 void Director::buildFrame(RenderContext& ctx) {
     ctx.clear();
+    Size v = getVisibleSize();
+    ctx.setCullRect({0, 0, v.width, v.height});
     Scene* shown = (leaving_ && transitionLeft_ > transitionTotal_ * 0.5f) ? leaving_ : running_;
     if (shown) shown->visit(ctx, Affine{}, 255.f);
 }

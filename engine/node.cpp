@@ -44,17 +44,20 @@ void Node::addChild(Node* child, int z, int tag) {
     child->arrival_ = ++g_arrival;
     child->cleanedUp_ = false;
     children_.push_back(child);
+    orderStale_ = true;
 }
 
 void Node::setLocalZOrder(int z) {
     z_ = z;
     arrival_ = ++g_arrival;  // a reordered node goes last among its equals
+    if (parent_) parent_->orderStale_ = true;
 }
 
 void Node::removeChild(Node* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
+    orderStale_ = true;
     child->cleanup();
     child->parent_ = nullptr;
     Director::get().poolAdd(child);
@@ -102,13 +105,16 @@ Scene* Node::getScene() {
     return dynamic_cast<Scene*>(n);
 }
 
-std::vector<Node*> Node::sortedChildren() const {
-    std::vector<Node*> v = children_;
-    std::stable_sort(v.begin(), v.end(), [](const Node* a, const Node* b) {
-        if (a->z_ != b->z_) return a->z_ < b->z_;
-        return a->arrival_ < b->arrival_;
-    });
-    return v;
+const std::vector<Node*>& Node::sortedChildren() const {
+    if (orderStale_ || drawOrder_.size() != children_.size()) {
+        drawOrder_ = children_;
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Node* a, const Node* b) {
+            if (a->z_ != b->z_) return a->z_ < b->z_;
+            return a->arrival_ < b->arrival_;
+        });
+        orderStale_ = false;
+    }
+    return drawOrder_;
 }
 
 bool Node::isShown() const {
@@ -188,10 +194,15 @@ void Node::unscheduleUpdate() { unschedule("__update"); }
 bool Node::isUpdateScheduled() const { return isScheduled("__update"); }
 
 void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity) {
-    if (!visible_) return;
-    Affine world = parentWorld * nodeToParentTransform();
+    // What cannot be seen costs nothing: a hidden node, one shrunk to
+    // nothing in either direction or one fully transparent hides its whole
+    // subtree too (opacity cascades). Quads wholly off screen are dropped
+    // by the context.
+    if (!visible_ || scaleX_ == 0.f || scaleY_ == 0.f) return;
     float op = parentOpacity * opacity_ / 255.f;
-    std::vector<Node*> kids = sortedChildren();
+    if (op <= 0.f) return;
+    Affine world = parentWorld * nodeToParentTransform();
+    const std::vector<Node*>& kids = sortedChildren();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(ctx, world, op);
     draw(ctx, world, op);

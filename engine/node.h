@@ -49,7 +49,9 @@ public:
     Node* getChildByName(const std::string& name) const;
     Scene* getScene();
     // Children sorted by (z, order of addition): the order they are drawn in.
-    std::vector<Node*> sortedChildren() const;
+    // Kept from frame to frame and sorted again only after a child is added,
+    // removed or given a new z.
+    const std::vector<Node*>& sortedChildren() const;
 
     // --- transform and look ---------------------------------------------
     void setPosition(Vec2 p) { position_ = p; }
@@ -147,6 +149,8 @@ private:
     friend class Director;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    mutable std::vector<Node*> drawOrder_;
+    mutable bool orderStale_ = false;
     Vec2 position_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float rotation_ = 0.f;

@@ -1,5 +1,7 @@
 #include "engine/render.h"
 
+#include <cmath>
+
 namespace eng {
 
 void RenderContext::addQuad(const Texture* tex, const Affine& w, Rect l, Rect uv, Color4B color, BlendFunc blend) {
@@ -11,6 +13,18 @@ void RenderContext::addQuad(const Texture* tex, const Affine& w, Rect l, Rect uv
 
 void RenderContext::addCorners(const Texture* tex, const std::array<Vec2, 4>& c, Rect uv, Color4B color,
                                BlendFunc blend) {
+    // A fully transparent quad blended by its alpha leaves the picture as it was.
+    if (color.a == 0 && blend.src == kSrcAlpha && (blend.dst == kOneMinusSrcAlpha || blend.dst == kOne)) return;
+    if (culling_) {
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const Vec2& p : c) {
+            x0 = std::fmin(x0, p.x);
+            x1 = std::fmax(x1, p.x);
+            y0 = std::fmin(y0, p.y);
+            y1 = std::fmax(y1, p.y);
+        }
+        if (x1 < cull_.minX() || x0 > cull_.maxX() || y1 < cull_.minY() || y0 > cull_.maxY()) return;
+    }
     DrawCmd cmd;
     cmd.texture = tex;
     cmd.blend = blend;

@@ -30,10 +30,20 @@ class RenderContext {
 public:
     std::vector<DrawCmd> cmds;
     void clear() { cmds.clear(); }
+    // Quads wholly outside this rectangle (the screen, or a canvas) are
+    // dropped as they are added; without one every quad is kept.
+    void setCullRect(Rect r) {
+        cull_ = r;
+        culling_ = true;
+    }
     // A texture (or solid colour) rectangle of `size` at local origin, transformed.
     void addQuad(const Texture* tex, const Affine& world, Rect local, Rect uv, Color4B color, BlendFunc blend);
     // A quad from four explicit corners in world space.
     void addCorners(const Texture* tex, const std::array<Vec2, 4>& corners, Rect uv, Color4B color, BlendFunc blend);
+
+private:
+    Rect cull_;
+    bool culling_ = false;
 };
 
 // One operation queued on an off-screen target, applied in order by the renderer.

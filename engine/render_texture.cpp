@@ -31,6 +31,7 @@ void RenderTexture::drawNode(Node* node) {
     if (!node) return;
     if (!open_) begin();
     RenderContext ctx;
+    ctx.setCullRect({0, 0, float(texture_->width()), float(texture_->height())});
     // The canvas's own pixel space: its bottom-left corner is the origin.
     Affine parentWorld = node->getParent() ? node->getParent()->nodeToWorldTransform() : Affine{};
     Affine toCanvas = nodeToWorldTransform().inverse();

@@ -109,3 +109,66 @@ TEST_F(NodesTest, LinesHaveTheirWidthAndClear) {
     Director::get().buildFrame(ctx);
     EXPECT_TRUE(ctx.cmds.empty());
 }
+
+// What the child cannot see is not drawn: each case is one sprite that
+// should (or should not) reach the frame's list of quads.
+TEST_F(NodesTest, NodesThatCannotBeSeenMakeNoQuads) {
+    struct Case {
+        const char* name;
+        std::function<void(Node* parent, Sprite* s)> setUp;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"plain, on screen", [](Node*, Sprite*) {}, 1},
+        {"shrunk to scale 0", [](Node*, Sprite* s) { s->setScale(0); }, 0},
+        {"flattened in x only", [](Node*, Sprite* s) { s->setScaleX(0); }, 0},
+        {"invisible", [](Node*, Sprite* s) { s->setVisible(false); }, 0},
+        {"fully transparent", [](Node*, Sprite* s) { s->setOpacity(0); }, 0},
+        {"parent fully transparent", [](Node* p, Sprite*) { p->setOpacity(0); }, 0},
+        {"parent shrunk to scale 0", [](Node* p, Sprite*) { p->setScale(0); }, 0},
+        {"parked far off screen", [](Node*, Sprite* s) { s->setPosition(5000000, 5000000); }, 0},
+        {"just off the left edge", [](Node*, Sprite* s) { s->setPosition(-200, 300); }, 0},
+        {"half over the right edge", [](Node*, Sprite* s) { s->setPosition(1136, 300); }, 1},
+        {"faint but there", [](Node*, Sprite* s) { s->setOpacity(1); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->removeAllChildren();
+        Node* parent = Node::create();
+        layer->addChild(parent);
+        Sprite* s = Sprite::create("dott_sprite.png");
+        ASSERT_GT(s->getContentSize().width, 0);
+        s->setPosition(300, 300);
+        parent->addChild(s);
+        c.setUp(parent, s);
+        RenderContext ctx;
+        Director::get().buildFrame(ctx);
+        EXPECT_EQ(ctx.cmds.size(), c.quads);
+    }
+}
+
+TEST_F(NodesTest, DrawingOrderFollowsAdditionsRemovalsAndNewZOrders) {
+    auto order = [this] {
+        std::string o;
+        for (Node* n : layer->sortedChildren()) o += n->getName();
+        return o;
+    };
+    auto add = [this](const char* name, int z) {
+        Node* n = Node::create();
+        n->setName(name);
+        layer->addChild(n, z);
+        return n;
+    };
+    Node* a = add("a", 1);
+    add("b", 0);
+    Node* c = add("c", 1);
+    EXPECT_EQ(order(), "bac");
+    a->setLocalZOrder(1);  // goes last among its equals
+    EXPECT_EQ(order(), "bca");
+    c->setLocalZOrder(-1);
+    EXPECT_EQ(order(), "cba");
+    layer->removeChild(c);
+    EXPECT_EQ(order(), "ba");
+    add("d", 0);
+    EXPECT_EQ(order(), "bda");
+}
