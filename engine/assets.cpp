@@ -1,9 +1,8 @@
 #include "engine/assets.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,13 +15,13 @@
 
 namespace eng::assets {
 
-namespace fs = std::filesystem;
-
 namespace {
 struct State {
     std::string root;
-    bool scanned = false;
-    std::unordered_map<std::string, std::string> byName;
+    Opener opener;
+    bool read = false;
+    std::vector<std::string> listed;
+    std::unordered_map<std::string, std::string> byName;  // bare name -> path below the root
     std::vector<std::string> missing;
     std::unordered_set<std::string> missingSet;
     std::function<void(const std::string&, const std::string&)> hook;
@@ -32,19 +31,26 @@ State& st() {
     return s;
 }
 
-void scan() {
+SDL_RWops* openPath(const std::string& path) {
     State& s = st();
-    s.scanned = true;
-    s.byName.clear();
-    std::error_code ec;
-    if (s.root.empty() || !fs::is_directory(s.root, ec)) return;
-    for (auto it = fs::recursive_directory_iterator(s.root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string name = it->path().filename().string();
-        // The first one found wins; names are unique across the folders.
-        s.byName.emplace(name, it->path().string());
-    }
+    return s.opener ? s.opener(path) : SDL_RWFromFile(path.c_str(), "rb");
+}
+
+std::string below(const std::string& root, const std::string& path) {
+    return root.empty() ? path : root + "/" + path;
+}
+
+std::optional<std::string> readAll(SDL_RWops* rw) {
+    if (!rw) return std::nullopt;
+    std::string data;
+    char buf[16384];
+    for (size_t n; (n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0;) data.append(buf, n);
+    SDL_RWclose(rw);
+    return data;
+}
+
+void ensureRead() {
+    if (!st().read) setRoot(defaultRoot());
 }
 }  // namespace
 
@@ -53,49 +59,62 @@ std::string defaultRoot() {
     return PEBBLEWICK_ASSET_DIR;
 }
 
-bool setRoot(const std::string& root) {
-    st().root = root;
+bool setRoot(const std::string& root, Opener opener) {
+    State& s = st();
+    s.root = root;
+    s.opener = std::move(opener);
+    s.read = true;
+    s.listed.clear();
+    s.byName.clear();
     eng::Director::get().textures().forgetFailures();
-    scan();
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) {
-        logError("assets", "asset folder not found: " + root);
+    std::string manifest = below(root, "MANIFEST");
+    auto text = readAll(openPath(manifest));
+    if (!text) {
+        logError("assets", "asset list not found: " + manifest);
         return false;
+    }
+    size_t start = 0;
+    while (start < text->size()) {
+        size_t end = text->find('\n', start);
+        if (end == std::string::npos) end = text->size();
+        std::string line = text->substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::string name = line.substr(line.rfind('/') + 1);
+        if (!s.byName.emplace(name, line).second) {
+            logError("assets", manifest + ": " + name + " is listed twice; the first one counts");
+            continue;
+        }
+        s.listed.push_back(line);
     }
     return true;
 }
 
 const std::string& root() { return st().root; }
 
-std::optional<std::string> lookup(const std::string& name) {
+const std::vector<std::string>& listed() {
+    ensureRead();
+    return st().listed;
+}
+
+SDL_RWops* open(const std::string& name) {
+    ensureRead();
     State& s = st();
-    if (!s.scanned) setRoot(defaultRoot());
-    if (name.find('/') != std::string::npos) {
-        std::error_code ec;
-        if (fs::is_regular_file(name, ec)) return name;
-    }
+    if (name.find('/') != std::string::npos) return openPath(name);
     auto it = s.byName.find(name);
-    if (it == s.byName.end()) return std::nullopt;
-    return it->second;
+    if (it == s.byName.end()) return nullptr;
+    return openPath(below(s.root, it->second));
 }
 
-std::optional<std::string> find(const std::string& name) {
-    auto p = lookup(name);
-    if (!p) reportMissing(name, "file not found");
-    return p;
+bool exists(const std::string& name) {
+    SDL_RWops* rw = open(name);
+    if (!rw) return false;
+    SDL_RWclose(rw);
+    return true;
 }
 
-bool exists(const std::string& name) { return lookup(name).has_value(); }
-
-std::optional<std::string> readFile(const std::string& name) {
-    auto p = lookup(name);
-    if (!p) return std::nullopt;
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::optional<std::string> readFile(const std::string& name) { return readAll(open(name)); }
 
 void reportMissing(const std::string& name, const std::string& why) {
     State& s = st();

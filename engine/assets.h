@@ -1,7 +1,11 @@
-// Asset files by bare file name. The asset folder is scanned once; pictures,
-// sounds, fonts and data files are found by name whatever subfolder they are
-// in. A name that cannot be found is logged once and recorded, so tests can
-// fail on any name a scene asks for and does not get.
+// Asset files by bare file name. The shipped list of every asset,
+// MANIFEST at the top of the asset root, says where each name lives below
+// the root ("images/Main_BG.png"); nothing walks a folder. Every picture,
+// sound, font and data file is opened by open(), which hands the path to
+// one opener: SDL_RWFromFile by default, which reads a folder on a desktop
+// and the app package on Android (there the root is the package's own asset
+// folder, the empty string). A name that cannot be found is logged once and
+// recorded, so tests can fail on any name a scene asks for and does not get.
 #pragma once
 
 #include <functional>
@@ -9,22 +13,35 @@
 #include <string>
 #include <vector>
 
+struct SDL_RWops;
+
 namespace eng {
 
 namespace assets {
 
-// Scans `root` (recursively). Returns false with a log line when it is missing.
-bool setRoot(const std::string& root);
+// Opens a file for reading by its full path; nullptr when it cannot.
+using Opener = std::function<SDL_RWops*(const std::string& path)>;
+
+// Reads `root`/MANIFEST through `opener` (SDL_RWFromFile when empty) and
+// opens every asset through it from now on. Returns false with a log line
+// when the list cannot be read; then every name is missing.
+bool setRoot(const std::string& root, Opener opener = {});
 const std::string& root();
-// The default root: $PEBBLEWICK_ASSETS, else the folder the build was made from.
+// The default root: $PEBBLEWICK_ASSETS, else the folder the build was made
+// from (the empty string on Android: the app package's assets).
 std::string defaultRoot();
-// Full path of a bare file name, or nullopt (the miss is reported).
-std::optional<std::string> find(const std::string& name);
-// The same without reporting a miss.
-std::optional<std::string> lookup(const std::string& name);
+
+// The file of a bare name (or a path holding a '/', opened as it stands),
+// opened for reading, or nullptr. The caller closes it (or hands it to a
+// reader that does). A miss is not reported here: the caller says what it
+// was looking for.
+SDL_RWops* open(const std::string& name);
 bool exists(const std::string& name);
 // Whole file contents, or nullopt when it is missing or unreadable.
 std::optional<std::string> readFile(const std::string& name);
+// The entries of the list, as written there (paths below the root).
+const std::vector<std::string>& listed();
+
 void reportMissing(const std::string& name, const std::string& why);
 // Names asked for and not found, in the order first asked.
 const std::vector<std::string>& missing();

@@ -1,17 +1,14 @@
 #include "engine/audio.h"
 
-#include <fstream>
-#include <vector>
 
 namespace eng {
 
-double mp3Duration(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+double mp3Duration(const std::string& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
     size_t i = 0;
     // Skip an ID3v2 tag.
-    if (b.size() > 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
+    if (size > 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
         size_t len = (size_t(b[6] & 0x7f) << 21) | (size_t(b[7] & 0x7f) << 14) | (size_t(b[8] & 0x7f) << 7) |
                      size_t(b[9] & 0x7f);
         i = 10 + len;
@@ -26,7 +23,7 @@ double mp3Duration(const std::string& path) {
     static const int kRates[4][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}, {0, 0, 0}};
     double seconds = 0;
     int frames = 0;
-    while (i + 4 <= b.size()) {
+    while (i + 4 <= size) {
         if (b[i] != 0xff || (b[i + 1] & 0xe0) != 0xe0) {
             ++i;
             continue;

@@ -46,8 +46,8 @@ private:
     uint32_t next_ = 0;
 };
 
-// Length of an MP3 file in seconds, by walking its frame headers
-// (0 when the file is missing or holds no MPEG audio frames).
-double mp3Duration(const std::string& path);
+// Length in seconds of an MP3 file's contents, by walking its frame headers
+// (0 when they hold no MPEG audio frames).
+double mp3Duration(const std::string& bytes);
 
 }  // namespace eng

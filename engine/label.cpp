@@ -8,7 +8,8 @@ namespace eng {
 Label* Label::create(const std::string& text, const std::string& fontFile, float size) {
     Label* l = makeNode<Label>();
     l->fontFile_ = fontFile;
-    if (auto p = assets::find(fontFile)) l->style_.fontPath = *p;
+    if (assets::exists(fontFile)) l->style_.fontFile = fontFile;
+    else assets::reportMissing(fontFile, "file not found");
     l->style_.fontSize = size;
     l->style_.text = text;
     l->refresh();
@@ -40,7 +41,7 @@ void Label::enableOutline(Color4B color, int width) {
 }
 
 void Label::refresh() {
-    Size s = TextMetrics::measure(style_.fontPath, style_.fontSize, style_.text, style_.outlineWidth);
+    Size s = TextMetrics::measure(style_.fontFile, style_.fontSize, style_.text, style_.outlineWidth);
     setContentSize(s);
     if (!texture_) texture_ = std::make_unique<Texture>(TextureKind::Text, "label", int(s.width), int(s.height));
     if (texture_->textStyle() == style_ && texture_->width() == int(s.width)) return;
@@ -48,7 +49,7 @@ void Label::refresh() {
 }
 
 void Label::draw(RenderContext& ctx, const Affine& world, float opacity) {
-    if (opacity <= 0.f || style_.text.empty() || style_.fontPath.empty()) return;
+    if (opacity <= 0.f || style_.text.empty() || style_.fontFile.empty()) return;
     Size s = getContentSize();
     // The renderer draws the text in white with its outline; the vertex
     // colour gives the text its colour, and a dark copy offset underneath

@@ -215,13 +215,11 @@ Value parseText(const std::string& xml, const std::string& name) {
 }
 
 Value load(const std::string& file) {
-    auto path = assets::lookup(file);
-    if (!path) {
+    auto text = assets::readFile(file);
+    if (!text) {
         assets::reportMissing(file, "data file not found");
         throw Error(file + ": file not found");
     }
-    auto text = assets::readFile(*path);
-    if (!text) throw Error(file + ": cannot be read");
     std::string name = file;
     auto slash = name.rfind('/');
     if (slash != std::string::npos) name = name.substr(slash + 1);

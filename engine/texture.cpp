@@ -48,13 +48,13 @@ Texture* TextureCache::image(const std::string& file) {
     auto it = images_.find(file);
     if (it != images_.end()) return it->second.get();
     if (failed_.count(file)) return nullptr;
-    auto path = assets::lookup(file);
-    if (!path) {
+    SDL_RWops* rw = assets::open(file);
+    if (!rw) {
         failed_[file] = true;
         assets::reportMissing(file, "picture not found");
         return nullptr;
     }
-    SDL_Surface* s = IMG_Load(path->c_str());
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (!s) {
         failed_[file] = true;
         assets::reportMissing(file, std::string("picture cannot be decoded: ") + IMG_GetError());
@@ -78,9 +78,9 @@ void TextureCache::clear() {
 
 namespace {
 struct FontKey {
-    std::string path;
+    std::string file;
     int size;
-    bool operator<(const FontKey& o) const { return std::tie(path, size) < std::tie(o.path, o.size); }
+    bool operator<(const FontKey& o) const { return std::tie(file, size) < std::tie(o.file, o.size); }
 };
 std::map<FontKey, TTF_Font*>& fonts() {
     static std::map<FontKey, TTF_Font*> f;
@@ -88,12 +88,22 @@ std::map<FontKey, TTF_Font*>& fonts() {
 }
 }  // namespace
 
-Size TextMetrics::measure(const std::string& fontPath, float size, const std::string& text, int outlineWidth) {
-    if (fontPath.empty()) return {};
+TTF_Font* openFont(const std::string& file, int size) {
+    SDL_RWops* rw = assets::open(file);
+    if (!rw) {
+        SDL_SetError("%s is not among the assets", file.c_str());
+        return nullptr;
+    }
+    // The font keeps reading its file while glyphs are drawn, and closes it.
+    return TTF_OpenFontRW(rw, 1, size);
+}
+
+Size TextMetrics::measure(const std::string& fontFile, float size, const std::string& text, int outlineWidth) {
+    if (fontFile.empty()) return {};
     if (!TTF_WasInit() && TTF_Init() != 0) return {};
-    FontKey key{fontPath, int(size + 0.5f)};
+    FontKey key{fontFile, int(size + 0.5f)};
     TTF_Font*& f = fonts()[key];
-    if (!f) f = TTF_OpenFont(fontPath.c_str(), key.size);
+    if (!f) f = openFont(fontFile, key.size);
     if (!f) return {};
     int w = 0, h = 0;
     if (text.empty()) {

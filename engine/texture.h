@@ -11,6 +11,7 @@
 #include "engine/math.h"
 
 struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
 
@@ -43,7 +44,7 @@ enum class TextureKind { Image, Text, Target };
 // How a label's text is to be rendered.
 struct TextStyle {
     std::string text;
-    std::string fontPath;  // resolved file path; empty when the font is missing
+    std::string fontFile;  // the font's asset name; empty when the font is missing
     float fontSize = 12.f;
     Color3B color;
     bool shadow = false;
@@ -108,9 +109,13 @@ private:
     bool keepPixels_ = true;
 };
 
+// The font asset `file` at `size` points, read through the assets' opener;
+// nullptr (with SDL's error set) when it cannot be opened.
+TTF_Font* openFont(const std::string& file, int size);
+
 // Measures text with the real font file.
 struct TextMetrics {
-    static Size measure(const std::string& fontPath, float size, const std::string& text, int outlineWidth);
+    static Size measure(const std::string& fontFile, float size, const std::string& text, int outlineWidth);
     static void clear();
 };
 

@@ -103,10 +103,10 @@ uint32_t RecordingAudio::playEffect(const std::string& file, bool loop, float, f
     uint32_t id = ++nextId_;
     auto d = durations_.find(file);
     if (d == durations_.end()) {
-        auto path = eng::assets::lookup(file);
+        auto bytes = eng::assets::readFile(file);
         double len = 0;
-        if (!path) eng::assets::reportMissing(file, "sound not found");
-        else len = eng::mp3Duration(*path);
+        if (!bytes) eng::assets::reportMissing(file, "sound not found");
+        else len = eng::mp3Duration(*bytes);
         d = durations_.emplace(file, len).first;
     }
     double left = loop ? std::numeric_limits<double>::infinity() : d->second;

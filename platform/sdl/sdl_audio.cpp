@@ -63,9 +63,11 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     auto it = music_.find(file);
     if (it == music_.end()) {
         Mix_Music* m = nullptr;
-        if (auto path = eng::assets::lookup(file); !path) {
+        if (SDL_RWops* rw = eng::assets::open(file); !rw) {
             eng::assets::reportMissing(file, "sound not found");
-        } else if (open_ && !(m = Mix_LoadMUS(path->c_str()))) {
+        } else if (!open_) {
+            SDL_RWclose(rw);
+        } else if (!(m = Mix_LoadMUS_RW(rw, 1))) {
             eng::assets::reportMissing(file, std::string("sound cannot be decoded: ") + Mix_GetError());
         }
         it = music_.emplace(file, m).first;
@@ -99,9 +101,11 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
-    if (auto path = eng::assets::lookup(file); !path) {
+    if (SDL_RWops* rw = eng::assets::open(file); !rw) {
         eng::assets::reportMissing(file, "sound not found");
-    } else if (open_ && !(c = Mix_LoadWAV(path->c_str()))) {
+    } else if (!open_) {
+        SDL_RWclose(rw);
+    } else if (!(c = Mix_LoadWAV_RW(rw, 1))) {
         eng::assets::reportMissing(file, std::string("sound cannot be decoded: ") + Mix_GetError());
     }
     chunks_.emplace(file, c);

@@ -84,11 +84,6 @@ SDL_Surface* toArgb(SDL_Surface* s) {
     return c;
 }
 
-std::string baseName(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, eng::Size design) : r_(r), design_(design) {
@@ -139,17 +134,17 @@ void SdlRenderer::textureDestroyed(uint64_t id) {
     cache_.erase(it);
 }
 
-TTF_Font* SdlRenderer::font(const std::string& path, int size, int outline) {
-    auto key = std::make_tuple(path, size, outline);
+TTF_Font* SdlRenderer::font(const std::string& file, int size, int outline) {
+    auto key = std::make_tuple(file, size, outline);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         eng::logError("render", std::string("the text library cannot start: ") + TTF_GetError());
         return fonts_[key] = nullptr;
     }
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    TTF_Font* f = eng::openFont(file, size);
     if (!f) {
-        eng::assets::reportMissing(baseName(path), std::string("font cannot be opened: ") + TTF_GetError());
+        eng::assets::reportMissing(file, std::string("font cannot be opened: ") + TTF_GetError());
     } else if (outline > 0) {
         TTF_SetFontOutline(f, outline);
     }
@@ -159,19 +154,19 @@ TTF_Font* SdlRenderer::font(const std::string& path, int size, int outline) {
 SDL_Surface* SdlRenderer::renderTextSurface(const eng::Texture* tex) {
     const eng::TextStyle& st = tex->textStyle();
     int w = tex->width(), h = tex->height();
-    if (st.text.empty() || st.fontPath.empty()) return nullptr;
+    if (st.text.empty() || st.fontFile.empty()) return nullptr;
     // The size must round the same way as the engine's measurement. A font
     // file that cannot be opened measures as nothing: opening it here
     // names the file in the log.
     int size = int(st.fontSize + 0.5f);
-    TTF_Font* fill = font(st.fontPath, size, 0);
+    TTF_Font* fill = font(st.fontFile, size, 0);
     if (!fill || w <= 0 || h <= 0) return nullptr;
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return nullptr;
     SDL_FillRect(canvas, nullptr, 0);
     int ow = std::max(0, st.outlineWidth);
     if (ow > 0) {
-        if (TTF_Font* outline = font(st.fontPath, size, ow)) {
+        if (TTF_Font* outline = font(st.fontFile, size, ow)) {
             SDL_Color oc{st.outlineColor.r, st.outlineColor.g, st.outlineColor.b, 255};
             SDL_Surface* o = toArgb(TTF_RenderUTF8_Blended(outline, st.text.c_str(), oc));
             if (o) {

@@ -110,7 +110,7 @@ private:
     void release(Entry& e);
     bool placeInPage(Page& p, int w, int h, int& x, int& y);
     SDL_Surface* renderTextSurface(const eng::Texture* tex);
-    TTF_Font* font(const std::string& path, int size, int outline);
+    TTF_Font* font(const std::string& file, int size, int outline);
     void setBlend(SDL_Texture* t, eng::BlendFunc b);
     void flush(SDL_Texture* t, eng::BlendFunc b);
 

@@ -12,7 +12,7 @@
 using play::musicOps;
 
 namespace {
-// The folder the assets come from now (scanned on first use).
+// The folder the assets come from now (its list read on first use).
 std::string assetRoot() { return eng::assets::root().empty() ? eng::assets::defaultRoot() : eng::assets::root(); }
 }  // namespace
 
@@ -185,6 +185,7 @@ TEST_F(PlayTest, ABadLetterDataFileIsReportedByNameAndLeavesTheDictionaryEmpty) 
         std::string dir = ::testing::TempDir() + "pw_gamedata_" + std::to_string(&c - cases);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/MANIFEST") << "gamedata.plist\n";
         if (c.contents) std::ofstream(dir + "/gamedata.plist") << c.contents;
         ASSERT_TRUE(eng::assets::setRoot(dir));
         GameDictionary = eng::plist::Value::makeDict();

@@ -17,11 +17,10 @@
 
 namespace {
 
+// The bare names of the shipped list of assets.
 std::vector<std::string> manifest() {
-    std::ifstream in(std::string(ASSET_DIR) + "/MANIFEST");
     std::vector<std::string> names;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') names.push_back(line);
+    for (const std::string& entry : eng::assets::listed()) names.push_back(entry.substr(entry.rfind('/') + 1));
     return names;
 }
 
@@ -47,9 +46,9 @@ TEST_F(AssetTest, EveryPictureDecodes) {
     int pictures = 0;
     for (const std::string& n : manifest()) {
         if (!endsWith(n, ".png")) continue;
-        auto path = eng::assets::lookup(n);
-        if (!path) continue;  // reported by the test above
-        SDL_Surface* s = IMG_Load(path->c_str());
+        SDL_RWops* rw = eng::assets::open(n);
+        if (!rw) continue;  // reported by the test above
+        SDL_Surface* s = IMG_Load_RW(rw, 1);
         EXPECT_NE(s, nullptr) << n << ": " << IMG_GetError();
         if (s) {
             EXPECT_GT(s->w, 0) << n;
@@ -112,9 +111,9 @@ TEST_F(SoundTest, EverySoundDecodesAndStartsAtOnce) {
     int sounds = 0;
     for (const std::string& n : manifest()) {
         if (!endsWith(n, ".mp3")) continue;
-        auto path = eng::assets::lookup(n);
-        if (!path) continue;
-        Mix_Chunk* c = Mix_LoadWAV(path->c_str());
+        SDL_RWops* rw = eng::assets::open(n);
+        if (!rw) continue;
+        Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
         ASSERT_NE(c, nullptr) << n << ": " << Mix_GetError();
         const int16_t* s = reinterpret_cast<const int16_t*>(c->abuf);
         size_t count = c->alen / 2;
@@ -135,9 +134,9 @@ TEST_F(SoundTest, TheMusicLoopHasItsExactLength) {
     std::ifstream in(BG_SAMPLES_FILE);
     size_t want = 0;
     ASSERT_TRUE(in >> want) << BG_SAMPLES_FILE;
-    auto path = eng::assets::lookup("BG.mp3");
-    ASSERT_TRUE(path);
-    Mix_Chunk* c = Mix_LoadWAV(path->c_str());
+    SDL_RWops* rw = eng::assets::open("BG.mp3");
+    ASSERT_TRUE(rw);
+    Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->alen / 2, want);  // mono, 16 bits
     Mix_FreeChunk(c);

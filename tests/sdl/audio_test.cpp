@@ -29,8 +29,8 @@ class MixerTest : public ::testing::Test {
 protected:
     std::unique_ptr<sdlrt::MixerAudio> audio;
     void SetUp() override {
-        ASSERT_GT(eng::mp3Duration(*eng::assets::lookup(kLong)), 1.0);
-        ASSERT_LT(eng::mp3Duration(*eng::assets::lookup(kShort)), 0.5);
+        ASSERT_GT(eng::mp3Duration(*eng::assets::readFile(kLong)), 1.0);
+        ASSERT_LT(eng::mp3Duration(*eng::assets::readFile(kShort)), 0.5);
         audio = std::make_unique<sdlrt::MixerAudio>();
         ASSERT_TRUE(audio->open()) << "the dummy audio driver should always open";
     }

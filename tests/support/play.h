@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,15 +109,21 @@ inline std::filesystem::path tempDir(const std::string& stem) {
     return std::filesystem::temp_directory_path() / (stem + std::to_string(::getpid()));
 }
 
-// Fills `dir` (made if need be) with links to every asset below `from` but
-// the file named `except`: the game's assets with that one missing, or with
-// the test's own version of it written next to the others.
+// Fills `dir` (made if need be) with links to every asset listed below
+// `from` but the file named `except`, side by side, and a list of them all
+// (`except` too): the game's assets with that one missing, or with the
+// test's own version of it written as `dir / except`.
 inline void linkAssetsExcept(const std::filesystem::path& dir, const std::string& except,
                              const std::filesystem::path& from = eng::assets::defaultRoot()) {
     std::filesystem::create_directories(dir);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(from))
-        if (e.is_regular_file() && e.path().filename() != except)
-            std::filesystem::create_symlink(e.path(), dir / e.path().filename());
+    std::ifstream in(from / "MANIFEST");
+    std::ofstream list(dir / "MANIFEST");
+    for (std::string entry; std::getline(in, entry);) {
+        if (entry.empty()) continue;
+        std::string name = std::filesystem::path(entry).filename().string();
+        list << name << "\n";
+        if (name != except) std::filesystem::create_symlink(std::filesystem::absolute(from / entry), dir / name);
+    }
 }
 
 // The shared state holds the values the game starts with.

@@ -9,8 +9,9 @@
   stroke, as the tracing scene does, erases (nearly) all of the stroke's fill;
 - every particle description parses, has every key the engine reads and names
   a texture that is shipped;
-- every name of assets/MANIFEST exists under assets/ (sounds are reported
-  separately; --images-only skips them, so the pictures can pass on their own).
+- every entry of assets/MANIFEST exists at its path under assets/ (sounds are
+  reported separately; --images-only skips them, so the pictures can pass on
+  their own).
 
 Exit status 0 when everything holds, 1 otherwise.
 Usage: check_assets.py [--images-only]
@@ -242,17 +243,21 @@ def check_manifest(found, images_only):
     if not os.path.exists(path):
         fail("assets/MANIFEST is missing: run tools/assets/build")
         return [], []
-    names = [l.strip() for l in open(path, encoding="utf-8") if l.strip()]
+    entries = [l.strip() for l in open(path, encoding="utf-8") if l.strip()]
+    names = [e.rsplit("/", 1)[-1] for e in entries]
     missing = [n for n in names if n not in found and not n.endswith(".mp3")]
     sounds = [n for n in names if n not in found and n.endswith(".mp3")]
     for n in missing:
         fail("missing asset: %s" % n)
+    for e, n in zip(entries, names):
+        if n in found and found[n] != os.path.join(ASSETS, e):
+            fail("%s is listed as %s but lies at %s" % (n, e, os.path.relpath(found[n], ASSETS)))
     if sounds and not images_only:
         fail("%d sound(s) missing, e.g. %s" % (len(sounds), ", ".join(sounds[:5])))
     try:
         import manifest
         listed = sorted(manifest.load())
-        if listed != sorted(names):
+        if listed != sorted(entries):
             fail("assets/MANIFEST is out of date with tools/assets/manifest.txt: run tools/assets/build")
     except ValueError as e:
         fail(str(e))

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Expands tools/assets/manifest.txt into the list of every asset file name.
 
-Run directly it writes assets/MANIFEST (one bare file name a line, sorted).
+Run directly it writes assets/MANIFEST: one path below assets/ a line
+("images/Main_BG.png"), sorted. The game finds every asset through it.
 """
 import os
 import re
@@ -13,6 +14,7 @@ MANIFEST_TXT = os.path.join(HERE, "manifest.txt")
 MANIFEST_OUT = os.path.join(REPO, "assets", "MANIFEST")
 
 _RANGE = re.compile(r"^(-?\d+)-(-?\d+)$")
+_FOLDER = re.compile(r"^\[([a-z]+)\]$")
 
 
 def expand_line(pattern, ranges, where):
@@ -36,19 +38,29 @@ def expand_line(pattern, ranges, where):
 
 
 def load(path=MANIFEST_TXT):
-    """All names of the manifest, in file order; raises ValueError on bad lines."""
-    names = []
+    """Every entry of the manifest as "folder/name", in file order; raises
+    ValueError on bad lines and on a bare name listed twice."""
+    entries = []
+    folder = None
     with open(path, encoding="utf-8") as f:
         for num, raw in enumerate(f, 1):
             line = raw.split("#", 1)[0].strip()
             if not line:
                 continue
+            where = "%s:%d" % (path, num)
+            m = _FOLDER.match(line)
+            if m:
+                folder = m.group(1)
+                continue
+            if folder is None:
+                raise ValueError("%s: a name before the first [folder] line" % where)
             parts = line.split()
-            names.extend(expand_line(parts[0], parts[1:], "%s:%d" % (path, num)))
+            entries.extend(folder + "/" + n for n in expand_line(parts[0], parts[1:], where))
+    names = [e.rsplit("/", 1)[1] for e in entries]
     dup = sorted({n for n in names if names.count(n) > 1})
     if dup:
         raise ValueError("%s: names listed twice: %s" % (path, ", ".join(dup)))
-    return names
+    return entries
 
 
 def main():
@@ -59,7 +71,7 @@ def main():
     os.makedirs(os.path.dirname(MANIFEST_OUT), exist_ok=True)
     with open(MANIFEST_OUT, "w", encoding="utf-8") as f:
         f.write("".join(n + "\n" for n in sorted(names)))
-    print("manifest: %d names -> %s" % (len(names), os.path.relpath(MANIFEST_OUT, REPO)))
+    print("manifest: %d entries -> %s" % (len(names), os.path.relpath(MANIFEST_OUT, REPO)))
 
 
 if __name__ == "__main__":
