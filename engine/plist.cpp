@@ -138,8 +138,13 @@ class Parser {
 public:
     explicit Parser(std::string name) : name_(std::move(name)) {}
 
-    Value parse(const pugi::xml_node& n, const std::string& path) {
+    Value parse(const pugi::xml_node& n, const std::string& path, int depth = 1) {
         std::string tag = n.name();
+        // A file nested deeper than any real one is refused before the
+        // reader's own stack runs out.
+        if (depth > kMaxDepth && (tag == "dict" || tag == "array"))
+            throw Error(name_ + ": nested " + std::to_string(depth) + " levels deep, more than the " +
+                        std::to_string(kMaxDepth) + " a data file may have");
         Value v;
         if (tag == "dict") {
             Dict d;
@@ -150,7 +155,7 @@ public:
                 pugi::xml_node val = c.next_sibling();
                 while (val && val.type() != pugi::node_element) val = val.next_sibling();
                 if (!val) fail(path, "key \"" + key + "\" has no value");
-                d[key] = parse(val, path.empty() ? key : path + "/" + key);
+                d[key] = parse(val, path.empty() ? key : path + "/" + key, depth + 1);
                 c = val;
             }
             v = Value::makeDict(std::move(d));
@@ -158,7 +163,7 @@ public:
             Array a;
             for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
                 if (c.type() != pugi::node_element) continue;
-                a.push_back(parse(c, path + "[" + std::to_string(a.size()) + "]"));
+                a.push_back(parse(c, path + "[" + std::to_string(a.size()) + "]", depth + 1));
             }
             v = Value::makeArray(std::move(a));
         } else if (tag == "string" || tag == "date" || tag == "data") {

@@ -1,5 +1,5 @@
 // Property lists (XML): dictionaries, arrays, strings, integers, reals,
-// booleans, dates and data, nested to any depth. Every value remembers the
+// booleans, dates and data, nested up to kMaxDepth levels. Every value remembers the
 // file and the path it was read from, so a lookup that fails can say exactly
 // where: "Database_1.plist: Level_1/Item_9: no such key".
 #pragma once
@@ -17,6 +17,10 @@ class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// How deep dictionaries and arrays may nest; a deeper file is refused with
+// its name and depth.
+constexpr int kMaxDepth = 100;
 
 class Value;
 using Dict = std::map<std::string, Value>;

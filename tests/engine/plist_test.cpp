@@ -55,3 +55,30 @@ TEST(Plist, ErrorsNameTheFileAndThePath) {
         }
     }
 }
+
+// Arrays nested `depth` levels deep around one string.
+static std::string nestedArrays(int depth) {
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < depth; ++i) xml += "<array>";
+    xml += "<string>x</string>";
+    for (int i = 0; i < depth; ++i) xml += "</array>";
+    return xml + "</plist>";
+}
+
+// A file nested deeper than the limit is refused with its name and depth
+// (a hundred thousand levels once overflowed the reader's stack); one at
+// the limit still reads.
+TEST(Plist, NestingDeeperThanTheLimitIsRefusedWithTheFileAndTheDepth) {
+    Value v = eng::plist::parseText(nestedArrays(eng::plist::kMaxDepth), "deep.plist");
+    EXPECT_TRUE(v.isArray());
+    for (int depth : {eng::plist::kMaxDepth + 1, 100000}) {
+        SCOPED_TRACE(depth);
+        try {
+            eng::plist::parseText(nestedArrays(depth), "deep.plist");
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "deep.plist: nested " + std::to_string(eng::plist::kMaxDepth + 1) +
+                                                 " levels deep, more than the 100 a data file may have");
+        }
+    }
+}
