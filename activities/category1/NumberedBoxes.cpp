@@ -121,7 +121,10 @@ void NumberedBoxes::Start_Pause(float) {
 }
 
 bool NumberedBoxes::onTouchBegan(Vec2 p) {
-    if (!inputOpen || held != kNone) return true;
+    // While a picture is held a second finger is not taken: its moves and
+    // its lift never reach the held picture.
+    if (held != kNone) return false;
+    if (!inputOpen) return true;
     for (int n = 1; n <= pictureCount; ++n) {
         eng::Sprite* pic = pictures[size_t(n - 1)];
         if (pic->getBoundingBox().containsPoint(p) && pic->getTag() == n) {

@@ -286,6 +286,32 @@ TEST_P(NumberedBoxesTest, WrongBoxesAndLiftsWithoutMovingSendThePictureBack) {
     EXPECT_EQ(played("Sparkle_S_3.mp3").size(), 1u);
 }
 
+// A small hand's second finger while a picture is held: it picks nothing up,
+// and neither its moves nor its lift take or drop the held picture.
+TEST_P(NumberedBoxesTest, ASecondFingerNeitherTakesNorDropsTheHeldPicture) {
+    start();
+    waitForQuestion();
+    auto free = autoplay::boxes::freePictures(scene());
+    ASSERT_GE(free.size(), 2u);
+    eng::Node* p = free[0];
+    eng::Node* other = free[1];
+    int n = p->getTag();
+    Vec2 otherCell = other->getPosition();
+    Vec2 boxAt = board().at(n)->getPosition();
+    rt.touchDown(headless::centreOf(p), 0);
+    rt.touchMove(boxAt + Vec2{0, 100}, 0);
+    rt.touchDown(headless::centreOf(other), 1);
+    rt.touchMove(otherCell + Vec2{30, 60}, 1);
+    rt.touchUp(otherCell + Vec2{30, 60}, 1);
+    EXPECT_TRUE(played("Swipe_S.mp3").empty()) << "the second finger's lift dropped the held picture";
+    expectAt(other->getPosition(), otherCell, "the other picture stays in its cell");
+    expectAt(p->getPosition(), boxAt + Vec2{0, 100}, "the held picture stays under the first finger");
+    rt.touchMove(boxAt, 0);
+    rt.touchUp(boxAt, 0);
+    EXPECT_EQ(p->getTag(), 100) << "the first finger still places its picture";
+    EXPECT_EQ(played("Sparkle_S_3.mp3").size(), 1u);
+}
+
 TEST_P(NumberedBoxesTest, TheEmptyBoxesLeftInTheTrayCannotBePickedUp) {
     start();
     waitForQuestion();
