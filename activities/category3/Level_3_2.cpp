@@ -66,7 +66,6 @@ void Level_3_2::init() {
     inputOpen = true;
     heldTile = -1;
     isFree = true;
-    candidateBox = 0;
     farSpot = hitdots::farSpot(layout);
 
     itemSet = eng::randomOneTo(2);
@@ -158,20 +157,33 @@ void Level_3_2::onTouchMoved(Vec2 p) {
     t->setPosition(p);
     marker->setPosition(p);
     t->setLocalZOrder(5);
+}
+
+int Level_3_2::boxUnder(Vec2 p) const {
+    int best = -1;
+    float bestDistance = 0;
     for (int j = 0; j < letterCount; ++j) {
         eng::Sprite* b = letterBoxes[size_t(j)];
-        if (hitdots::meet(b, marker) && b->getTag() == kEmpty) candidateBox = j;
+        if (!b->getBoundingBox().containsPoint(p)) continue;
+        float d = b->getPosition().distance(p);
+        if (best < 0 || d < bestDistance) {
+            best = j;
+            bestDistance = d;
+        }
     }
+    return best;
 }
 
 void Level_3_2::onTouchEnded(Vec2 p) {
     if (heldTile < 0) return;
     size_t k = size_t(heldTile);
-    size_t c = size_t(candidateBox);
     eng::Sprite* t = letterTiles[k];
+    // The box judged is the one under the finger where it lifts, wherever in
+    // the box that is.
+    int under = boxUnder(p);
+    size_t c = size_t(under < 0 ? 0 : under);
     eng::Sprite* b = letterBoxes[c];
-    // The drop counts where the finger is lifted, inside the box.
-    if (tileLetters[k] == targetLetters[c] && b->getBoundingBox().containsPoint(p) && b->getTag() == kEmpty) {
+    if (under >= 0 && tileLetters[k] == targetLetters[c] && b->getTag() == kEmpty) {
         t->setPosition(b->getPosition());
         t->setVisible(false);
         boxLetters[c]->setOpacity(255);
@@ -187,7 +199,6 @@ void Level_3_2::onTouchEnded(Vec2 p) {
     }
     tileMarkers[k]->setPosition(farSpot);
     eng::Director::get().audio().stopEffect(Idea_Sound);
-    candidateBox = 0;
     isFree = true;
     heldTile = -1;
 }

@@ -52,10 +52,12 @@ protected:
     void onTouchEnded(eng::Vec2 p) override;
 
 private:
+    // The box under the finger (of two overlapping ones, the one whose
+    // centre is nearer), or -1.
+    int boxUnder(eng::Vec2 p) const;
     // `held` (frame) is unused: the tile being dragged is heldTile.
     int heldTile = -1;
     bool isFree = true;
-    int candidateBox = 0;
     int itemSet = 1;
     int itemIndex = 0;
     std::string itemName;

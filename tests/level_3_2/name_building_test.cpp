@@ -409,6 +409,32 @@ TEST_F(NameBuildingTest, ASecondFingerPicksNothingUpWhileATileIsHeld) {
     rt->touchUp(game->tile(k)->getPosition(), 0);
 }
 
+// A tile lifted anywhere inside its own empty box counts, even where the
+// box beside it (still empty) is nearer to the tile's dot; a drop over a
+// box wanting another letter is judged by that box, the one under the finger.
+TEST_F(NameBuildingTest, TheBoxUnderTheLiftingFingerIsJudgedAcrossItsWholeWidth) {
+    for (float across : {-0.45f, -0.2f, 0.2f, 0.3f, 0.4f, 0.45f}) {
+        SCOPED_TRACE(across);
+        start(1, [](const std::string& name) { return name.size() >= 3; });
+        int b = 0;  // a box whose right-hand neighbour is still empty
+        int k = tileOf(letterOf(game->box(b)));
+        ASSERT_GE(k, 0);
+        eng::Rect r = game->box(b)->getBoundingBox();
+        Vec2 lift{r.midX() + across * r.size.width, r.midY()};
+        dragTile(k, lift);
+        EXPECT_EQ(game->box(b)->getTag(), 2);
+        EXPECT_TRUE(played("Swipe_S.mp3").empty());
+    }
+    // Lifted just inside the next box, a tile meant for the first box is refused.
+    start(1, [](const std::string& name) { return name.size() >= 3 && name[0] != name[1]; });
+    int k = tileOf(letterOf(game->box(0)));
+    eng::Rect next = game->box(1)->getBoundingBox();
+    dragTile(k, {next.minX() + 2.f, next.midY()});
+    EXPECT_EQ(game->box(0)->getTag(), 1);
+    EXPECT_EQ(game->box(1)->getTag(), 1);
+    EXPECT_EQ(played("Swipe_S.mp3").size(), 1u);
+}
+
 TEST_F(NameBuildingTest, SoundOffFillsTheNameSilently) {
     MUSIC = 0;
     VocalSound = 4242;
