@@ -34,7 +34,7 @@ bool loadGameDictionary() {
     try {
         eng::plist::Value v = eng::plist::load(kFile);
         if (!v.isDict()) {
-            eng::logError("GameState", std::string(kFile) + ": the top level is not a dictionary; letters have no data");
+            eng::logErrorOnce("GameState", std::string(kFile) + ": the top level is not a dictionary; letters have no data");
             GameDictionary = eng::plist::Value();
             return false;
         }
@@ -42,7 +42,7 @@ bool loadGameDictionary() {
         return true;
     } catch (const std::exception& e) {
         // The error already names the file and what is wrong with it.
-        eng::logError("GameState", std::string(e.what()) + " (the letters have no data)");
+        eng::logErrorOnce("GameState", std::string(e.what()) + " (the letters have no data)");
         GameDictionary = eng::plist::Value();
         return false;
     }

@@ -187,9 +187,9 @@ void Level_1::Level_Method(int n) {
     *selection = n;
     eng::Scene* next = game::isSceneRegistered(name) ? game::createSceneByName(name) : nullptr;
     if (!next) {
-        // Not in this build yet, or its data is broken: the menu stays, and
-        // its pictures keep working.
-        eng::logInfo("Level_1", name + " is not available; staying in the menu");
+        // Not in this build yet, or its data is broken (said once, by the
+        // registry): the menu stays, and its pictures keep working.
+        if (!game::isSceneRegistered(name)) eng::logErrorOnce("Level_1", name + " is not available; staying in the menu");
         return;
     }
 

@@ -78,23 +78,25 @@ bool isSceneRegistered(const std::string& name) {
     return factories().count(name) > 0;
 }
 
-eng::Scene* createSceneByName(const std::string& name) {
-    auto it = factories().find(name);
-    if (it == factories().end()) {
-        eng::logError("SceneRegistry", "no scene called \"" + name + "\" in this build");
+eng::Scene* createSceneByName(const std::string& name, std::string* why) {
+    auto failed = [&](const std::string& reason) -> eng::Scene* {
+        eng::logErrorOnce("SceneRegistry", reason);
+        if (why) *why = reason;
         return nullptr;
-    }
+    };
+    auto it = factories().find(name);
+    if (it == factories().end()) return failed("no scene called \"" + name + "\" in this build");
     // A scene started on its own still finds the data a launch would have read.
     if (GameDictionary.type() == eng::plist::Value::Type::None) loadGameDictionary();
     try {
         eng::Scene* s = it->second();
-        if (!s) eng::logError("SceneRegistry", name + " could not be built");
+        // The scene has logged what it lacked.
+        if (!s) return failed(name + " cannot be built: its data is missing or broken");
         return s;
     } catch (const std::exception& e) {
         // A data file that lacks what the scene needs; what it built so far
         // is still in the orphan pool and goes at the end of the frame.
-        eng::logError("SceneRegistry", name + " could not be built: " + e.what());
-        return nullptr;
+        return failed(name + " cannot be built: " + e.what());
     }
 }
 

@@ -14,8 +14,9 @@ namespace game {
 
 // A new scene of the named class ("HelloWorld", "Level_1", "Level_1_1", ...),
 // built exactly as its createScene builds it; nullptr for an unknown name or
-// a scene that could not be built (the reason is logged).
-eng::Scene* createSceneByName(const std::string& name);
+// a scene that could not be built. The reason is logged once and, when `why`
+// is given, written there.
+eng::Scene* createSceneByName(const std::string& name, std::string* why = nullptr);
 // The names createSceneByName knows, in menu order.
 std::vector<std::string> sceneNames();
 

@@ -116,13 +116,18 @@ bool exists(const std::string& name) {
 
 std::optional<std::string> readFile(const std::string& name) { return readAll(open(name)); }
 
-void reportMissing(const std::string& name, const std::string& why) {
+namespace {
+void noteMissing(const std::string& name, const std::string& why, bool logIt) {
     State& s = st();
     if (!s.missingSet.insert(name).second) return;
     s.missing.push_back(name);
-    logError("assets", name + ": " + why);
+    if (logIt) logError("assets", name + ": " + why);
     if (s.hook) s.hook(name, why);
 }
+}  // namespace
+
+void reportMissing(const std::string& name, const std::string& why) { noteMissing(name, why, true); }
+void recordMissing(const std::string& name, const std::string& why) { noteMissing(name, why, false); }
 
 const std::vector<std::string>& missing() { return st().missing; }
 

@@ -43,6 +43,9 @@ std::optional<std::string> readFile(const std::string& name);
 const std::vector<std::string>& listed();
 
 void reportMissing(const std::string& name, const std::string& why);
+// Records the name as missing without a log line: for a caller whose own
+// error line already names the file.
+void recordMissing(const std::string& name, const std::string& why);
 // Names asked for and not found, in the order first asked.
 const std::vector<std::string>& missing();
 void clearMissing();

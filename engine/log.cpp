@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -13,6 +15,10 @@ LogSink& sink() {
     };
     return s;
 }
+std::set<std::pair<std::string, std::string>>& loggedOnce() {
+    static std::set<std::pair<std::string, std::string>> s;
+    return s;
+}
 }  // namespace
 
 void setLogSink(LogSink s) { sink() = std::move(s); }
@@ -20,6 +26,12 @@ void setLogSink(LogSink s) { sink() = std::move(s); }
 void log(LogLevel level, const std::string& tag, const std::string& text) {
     if (sink()) sink()(level, tag, text);
 }
+
+void logErrorOnce(const std::string& tag, const std::string& text) {
+    if (loggedOnce().insert({tag, text}).second) logError(tag, text);
+}
+
+void forgetLoggedOnce() { loggedOnce().clear(); }
 
 std::string strFormat(const char* fmt, ...) {
     va_list ap;

@@ -75,7 +75,7 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
     try {
         cfg = readConfig(plist::load(file));
     } catch (const plist::Error& e) {
-        logError("particles", e.what());
+        logErrorOnce("particles", e.what());
         ok = false;
     }
     ParticleSystem* p = createWithConfig(cfg);

@@ -222,7 +222,7 @@ Value parseText(const std::string& xml, const std::string& name) {
 Value load(const std::string& file) {
     auto text = assets::readFile(file);
     if (!text) {
-        assets::reportMissing(file, "data file not found");
+        assets::recordMissing(file, "data file not found");
         throw Error(file + ": file not found");
     }
     std::string name = file;

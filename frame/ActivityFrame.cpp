@@ -19,10 +19,11 @@ eng::Director& director() { return eng::Director::get(); }
 eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init, eng::Scene* scene) {
     try {
         init();
-    } catch (const eng::plist::Error& e) {
-        eng::logError(name, std::string("cannot be built: ") + e.what());
+    } catch (const eng::plist::Error&) {
+        // The registry says why, once; a scene made beforehand is freed with
+        // the frame's orphans.
         delete layer;
-        return nullptr;  // a scene made beforehand is freed with the frame's orphans
+        throw;
     }
     if (!scene) return eng::Scene::createWithLayer(layer);
     scene->addChild(layer);

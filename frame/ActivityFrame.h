@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Layout.h"
+#include "app/SceneRegistry.h"
 #include "frame/DragDrop.h"
 #include "engine/button.h"
 #include "engine/label.h"
@@ -194,8 +195,8 @@ private:
 
 // Builds an activity's scene: a new layer, its init(), and the scene around
 // it. When the activity cannot be built (its data is missing or too short)
-// the reason is logged in one line and nullptr comes back, so the caller can
-// stay where it is. An activity that needs its scene while it is built (a
+// the data file's error is passed on to the scene registry, which says it in
+// one line and gives nullptr back, so the caller can stay where it is. An activity that needs its scene while it is built (a
 // physics scene, whose world its init() fills) makes the scene first and
 // passes it in; the layer then goes into that scene.
 eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init,
@@ -213,6 +214,7 @@ public:
     }
 
 protected:
-    // Derived's own createScene, when it has one.
-    eng::Scene* replayScene() override { return Derived::createScene(); }
+    // A new scene of the same activity, built through the registry like any
+    // other (nullptr when it cannot be built).
+    eng::Scene* replayScene() override { return game::createSceneByName(Derived::kName); }
 };

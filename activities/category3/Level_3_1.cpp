@@ -158,7 +158,7 @@ eng::Scene* Level_3_1::createScene() {
     std::string error;
     std::optional<Letter> data = readLetter(GameDictionary, n, error);
     if (!data) {
-        eng::logError(kTag, error + "; back to the category menu");
+        eng::logErrorOnce(kTag, error + "; back to the category menu");
         return nullptr;
     }
     Level_3_1* layer = eng::makeNode<Level_3_1>();

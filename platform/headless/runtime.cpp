@@ -177,6 +177,7 @@ Runtime::Runtime(uint64_t seed) : audio_(*this), host_(*this) {
     d.setView(nullptr);
     eng::randomSource().reseed(seed);
     eng::assets::clearMissing();
+    eng::forgetLoggedOnce();
     eng::assets::setMissingHook([this](const std::string& name, const std::string& why) {
         Record r;
         r.kind = "missing";

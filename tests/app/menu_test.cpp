@@ -208,7 +208,7 @@ TEST_F(MenuTest, AnActivityThatCannotBeBuiltLeavesTheMenuWorking) {
         const char* logged;
     };
     const Case cases[] = {
-        {"factory gives nothing", &cannotBeBuilt, "Level_2_4 could not be built"},
+        {"factory gives nothing", &cannotBeBuilt, "Level_2_4 cannot be built"},
         {"bad data", &throwsOnBadData, "Broken.plist: B: no such key"},
     };
     for (const Case& c : cases) {

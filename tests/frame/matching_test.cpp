@@ -330,13 +330,17 @@ TEST_F(MissingDataTest, TheMenuStaysAndTheLogSaysWhy) {
         rt.advance(0.1);
         eng::Node* item = headless::firstByImage(scene(), "Level_1_L" + std::to_string(c.set) + ".png");
         ASSERT_NE(item, nullptr);
-        rt.tap(headless::centreOf(item));
-        rt.advance(2.0);
+        // However often the child taps, the problem is said in one line, once.
+        for (int tap = 0; tap < 3; ++tap) {
+            rt.tap(headless::centreOf(item));
+            rt.advance(2.0);
+        }
         EXPECT_EQ(rt.sceneName(), "Level_1");
-        bool logged = false;
+        std::vector<std::string> lines;
         for (const Record& r : rt.records())
-            if (r.kind == "log" && r.text.find(c.message) != std::string::npos) logged = true;
-        EXPECT_TRUE(logged);
+            if (r.kind == "log") lines.push_back(r.tag + ": " + r.text);
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
         EXPECT_EQ(STORE_L1, c.set);
     }
 }
