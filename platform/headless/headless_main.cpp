@@ -1,5 +1,6 @@
 // scripts/headless: plays the game in the headless runtime from a script and
 // prints what happened, one JSON object a line.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
         if (a == "--seed") {
             char* end = nullptr;
             const char* v = value("a number");
+            errno = 0;
             seed = std::strtoull(v, &end, 10);
-            if (!end || *end) return usage("--seed needs a whole number");
+            if (!*v || *v == '-' || !end || *end || errno == ERANGE)
+                return usage("--seed needs a whole number from 0 to 18446744073709551615");
         } else if (a == "--scene") {
             sceneName = value("a scene name");
         } else if (a == "--set") {
@@ -95,11 +98,20 @@ int main(int argc, char** argv) {
     if (sceneName.empty()) {
         rt.launch(game::nativeInit);
     } else {
-        eng::Scene* s = game::createSceneByName(sceneName);
-        if (!s) {
+        if (!game::isSceneRegistered(sceneName)) {
             std::string known;
             for (auto& n : game::sceneNames()) known += " " + n;
             std::fprintf(stderr, "headless: unknown scene \"%s\" (known:%s)\n", sceneName.c_str(), known.c_str());
+            return 2;
+        }
+        // The application object exists as on the device, so background and
+        // foreground pause and resume the game as they do after a launch.
+        game::nativeInit();
+        std::string why;
+        eng::Scene* s = game::createSceneByName(sceneName, &why);
+        if (!s) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "headless: %s\n", why.c_str());
             return 2;
         }
         rt.runScene(s);

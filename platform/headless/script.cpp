@@ -1,6 +1,7 @@
 #include "platform/headless/script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -13,25 +14,53 @@ bool number(const std::string& t, double& out) {
     if (t.empty()) return false;
     char* end = nullptr;
     out = std::strtod(t.c_str(), &end);
-    return end && *end == 0 && std::isfinite(out);
+    return end && *end == 0;
+}
+
+std::string shown(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.10g", v);
+    return b;
 }
 
 struct Reader {
     std::vector<std::string> tok;
     size_t i = 0;
     std::string err;
+    // A number in lo .. hi (whole when asked), or a clear refusal that says
+    // what was expected.
+    bool value(double& out, double lo, double hi, bool whole, const std::string& what) {
+        if (i >= tok.size()) return fail(what);
+        const std::string& t = tok[i];
+        if (!number(t, out)) return fail(what + ", not \"" + t + "\"");
+        if (!std::isfinite(out)) return fail(what + ", not \"" + t + "\" (not a finite number)");
+        if (whole && out != std::floor(out)) return fail(what + ", not \"" + t + "\" (not a whole number)");
+        if (out < lo || out > hi) return fail(what + " from " + shown(lo) + " to " + shown(hi) + ", not " + t);
+        ++i;
+        return true;
+    }
     bool point(eng::Vec2& p) {
         bool design = false;
         if (i < tok.size() && tok[i] == "design") {
             design = true;
             ++i;
         }
+        const char* what = "expects a point: X Y or design X Y";
+        if (i + 2 > tok.size()) return fail(what);
         double x, y;
-        if (i + 2 > tok.size()) return fail("expects a point: X Y or design X Y");
-        if (!number(tok[i], x) || !number(tok[i + 1], y)) return fail("\"" + tok[i] + " " + tok[i + 1] + "\" is not a point");
-        i += 2;
+        if (!value(x, -kFarthest, kFarthest, false, what) || !value(y, -kFarthest, kFarthest, false, what)) return false;
         eng::Vec2 v{float(x), float(y)};
         p = design ? v : Runtime::fromReference(v);
+        return true;
+    }
+    // An optional "#N" before the point.
+    bool finger(int& n) {
+        if (i >= tok.size() || tok[i].empty() || tok[i][0] != '#') return true;
+        double f;
+        if (!number(tok[i].substr(1), f) || f != std::floor(f) || f < 1 || f > kFingers)
+            return fail("finger " + tok[i] + " is not one of #1 to #" + std::to_string(kFingers));
+        n = int(f);
+        ++i;
         return true;
     }
     bool fail(const std::string& m) {
@@ -39,6 +68,21 @@ struct Reader {
         return false;
     }
 };
+
+// "#" starts a comment, except right after down, move or up where "#N" names
+// the finger.
+std::string withoutComment(const std::string& line) {
+    size_t from = 0;
+    std::istringstream ls(line);
+    std::string cmd;
+    if (ls >> cmd && (cmd == "down" || cmd == "move" || cmd == "up")) {
+        size_t c = line.find(cmd) + cmd.size();
+        size_t t = line.find_first_not_of(" \t", c);
+        if (t != std::string::npos && t > c && line[t] == '#') from = t + 1;
+    }
+    size_t h = line.find('#', from);
+    return h == std::string::npos ? line : line.substr(0, h);
+}
 }  // namespace
 
 std::variant<std::vector<ScriptStep>, ScriptError> parseScript(const std::string& text) {
@@ -48,8 +92,7 @@ std::variant<std::vector<ScriptStep>, ScriptError> parseScript(const std::string
     int n = 0;
     while (std::getline(in, line)) {
         ++n;
-        if (auto h = line.find('#'); h != std::string::npos) line.resize(h);
-        std::istringstream ls(line);
+        std::istringstream ls(withoutComment(line));
         Reader r;
         for (std::string t; ls >> t;) r.tok.push_back(t);
         if (r.tok.empty()) continue;
@@ -57,34 +100,27 @@ std::variant<std::vector<ScriptStep>, ScriptError> parseScript(const std::string
         r.i = 1;
         ScriptStep s{};
         s.line = n;
+        s.finger = 1;
         bool ok = true;
+        double v = 0;
         if (cmd == "wait") {
             s.kind = ScriptStep::Wait;
-            double v = 0;
-            ok = r.tok.size() == 2 && number(r.tok[1], v) && v >= 0;
-            if (!ok) r.fail("wait expects a number of seconds");
+            ok = r.value(v, 0, kLongestWait, false, "wait expects a number of seconds");
             s.seconds = v;
-            r.i = r.tok.size();
-        } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
-            s.kind = cmd == "down" ? ScriptStep::Down : cmd == "move" ? ScriptStep::Move : cmd == "up" ? ScriptStep::Up : ScriptStep::Tap;
+        } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+            s.kind = cmd == "down" ? ScriptStep::Down : cmd == "move" ? ScriptStep::Move : ScriptStep::Up;
+            ok = r.finger(s.finger) && r.point(s.a);
+        } else if (cmd == "tap") {
+            s.kind = ScriptStep::Tap;
             ok = r.point(s.a);
         } else if (cmd == "drag") {
             s.kind = ScriptStep::Drag;
-            ok = r.point(s.a) && r.point(s.b);
-            double st;
-            if (ok && (r.i >= r.tok.size() || !number(r.tok[r.i], st) || st < 0 || st != std::floor(st) || st > 10000))
-                ok = r.fail("drag expects a whole number of steps after its two points");
-            else if (ok) {
-                s.steps = int(st);
-                ++r.i;
-            }
+            ok = r.point(s.a) && r.point(s.b) && r.value(v, 0, kMostSteps, true, "drag expects a whole number of steps after its two points");
+            s.steps = int(v);
         } else if (cmd == "key") {
             s.kind = ScriptStep::Key;
-            double c = 0;
-            ok = r.tok.size() == 2 && number(r.tok[1], c) && c == std::floor(c);
-            if (!ok) r.fail("key expects a key code");
-            s.code = int(c);
-            r.i = r.tok.size();
+            ok = r.value(v, 0, 2147483647.0, true, "key expects a key code");
+            s.code = int(v);
         } else if (cmd == "background" || cmd == "foreground") {
             s.kind = cmd == "background" ? ScriptStep::Background : ScriptStep::Foreground;
         } else {
@@ -100,9 +136,10 @@ std::variant<std::vector<ScriptStep>, ScriptError> parseScript(const std::string
 void runStep(Runtime& rt, const ScriptStep& s) {
     switch (s.kind) {
         case ScriptStep::Wait: rt.advance(s.seconds); break;
-        case ScriptStep::Down: rt.touchDown(s.a); break;
-        case ScriptStep::Move: rt.touchMove(s.a); break;
-        case ScriptStep::Up: rt.touchUp(s.a); break;
+        // Finger N is touch N - 1 of the runtime.
+        case ScriptStep::Down: rt.touchDown(s.a, s.finger - 1); break;
+        case ScriptStep::Move: rt.touchMove(s.a, s.finger - 1); break;
+        case ScriptStep::Up: rt.touchUp(s.a, s.finger - 1); break;
         case ScriptStep::Tap: rt.tap(s.a); break;
         case ScriptStep::Drag: rt.drag(s.a, s.b, s.steps); break;
         case ScriptStep::Key: rt.key(s.code); break;

@@ -1,17 +1,38 @@
 #!/bin/sh
-# A bad script line or an unknown scene gives one clear error and a non-zero exit.
+# A bad script line, an out-of-range or non-finite number, an unknown scene
+# or one that cannot be built: one clear line on standard error, exit code 2.
 player=$1
 check() {
   expect=$1
   shift
   out=$("$@" 2>&1 >/dev/null)
   code=$?
-  if [ $code -eq 0 ]; then echo "exit 0 for: $*"; exit 1; fi
-  echo "$out" | grep -q "$expect" || { echo "expected \"$expect\", got: $out"; exit 1; }
+  if [ $code -ne 2 ]; then echo "exit $code, not 2, for: $*"; exit 1; fi
+  echo "$out" | grep -qF -- "$expect" || { echo "expected \"$expect\", got: $out"; exit 1; }
+  lines=$(printf '%s\n' "$out" | grep -vc '^usage:')
+  [ "$lines" -eq 1 ] || { echo "expected one line for: $*, got: $out"; exit 1; }
 }
 check "line 2: unknown command \"jump\"" sh -c "printf 'wait 1\njump 3 4\n' | '$player'"
 check "line 1: tap: expects a point" sh -c "printf 'tap 3\n' | '$player'"
 check "line 1: drag: drag expects a whole number of steps" sh -c "printf 'drag 1 2 3 4 x\n' | '$player'"
 check "line 3: wait: wait expects a number of seconds" sh -c "printf '# c\n\nwait soon\n' | '$player'"
+check "line 1: key: key expects a key code from 0 to 2147483647, not 66666666666" sh -c "printf 'key 66666666666\n' | '$player'"
+check "line 1: key: key expects a key code, not \"6.5\" (not a whole number)" sh -c "printf 'key 6.5\n' | '$player'"
+check "line 1: wait: wait expects a number of seconds from 0 to 3600, not 1e7" sh -c "printf 'wait 1e7\n' | '$player'"
+check "line 1: wait: wait expects a number of seconds, not \"inf\" (not a finite number)" sh -c "printf 'wait inf\n' | '$player'"
+check "line 2: tap: expects a point: X Y or design X Y, not \"nan\" (not a finite number)" sh -c "printf 'wait 1\ntap nan 3\n' | '$player'"
+check "line 1: move: expects a point: X Y or design X Y from -1000000 to 1000000, not 1e300" sh -c "printf 'move design 1e300 4\n' | '$player'"
+check "line 1: drag: drag expects a whole number of steps after its two points from 0 to 10000, not 1e9" sh -c "printf 'drag 1 2 3 4 1e9\n' | '$player'"
+check "line 1: down: finger #0 is not one of #1 to #10" sh -c "printf 'down #0 3 4\n' | '$player'"
+check "line 1: up: finger #x is not one of #1 to #10" sh -c "printf 'up #x 3 4\n' | '$player'"
+check "--seed needs a whole number" sh -c "'$player' --seed -1 </dev/null"
+check "--seed needs a whole number" sh -c "'$player' --seed 99999999999999999999999 </dev/null"
 check "unknown scene \"Level_9_9\"" sh -c "printf '' | '$player' --scene Level_9_9"
+# A scene whose word list is missing is reported as one that cannot be built.
+assets=$(mktemp -d)
+trap 'rm -rf "$assets"' EXIT
+root=$(cd "$(dirname "$0")/../.." && pwd)/assets
+find "$root" -type f ! -name Database_1.plist -exec ln -s {} "$assets/" \;
+check "Level_3_2 cannot be built: Database_1.plist: file not found" \
+  sh -c "printf '' | PEBBLEWICK_ASSETS='$assets' '$player' --scene Level_3_2"
 echo "bad input rejected clearly"
