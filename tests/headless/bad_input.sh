@@ -32,7 +32,11 @@ check "unknown scene \"Level_9_9\"" sh -c "printf '' | '$player' --scene Level_9
 assets=$(mktemp -d)
 trap 'rm -rf "$assets"' EXIT
 root=$(cd "$(dirname "$0")/../.." && pwd)/assets
-find "$root" -type f ! -name Database_1.plist -exec ln -s {} "$assets/" \;
+while read -r entry; do
+  name=$(basename "$entry")
+  echo "$name" >>"$assets/MANIFEST"
+  [ "$name" = Database_1.plist ] || ln -s "$root/$entry" "$assets/$name"
+done <"$root/MANIFEST"
 check "Level_3_2 cannot be built: Database_1.plist: file not found" \
   sh -c "printf '' | PEBBLEWICK_ASSETS='$assets' '$player' --scene Level_3_2"
 echo "bad input rejected clearly"
