@@ -28,6 +28,10 @@ public:
     const std::string& getNormalFile() const { return normal_; }
 
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
+    void usedTextures(std::vector<const Texture*>& out) const override {
+        for (const Texture* t : {texNormal_, texPressed_, texDisabled_})
+            if (t) out.push_back(t);
+    }
     const char* className() const override { return "Button"; }
     std::string describe() const override { return normal_; }
     // Whether a world-space point falls on the button.

@@ -65,6 +65,20 @@ void Director::finishOldScene() {
     leaving_ = nullptr;
     old->cleanup();
     delete old;
+    releaseUnusedPictures();
+}
+
+void Director::releaseUnusedPictures() {
+    std::vector<const Texture*> used;
+    std::vector<const Node*> todo;
+    if (running_) todo.push_back(running_);
+    while (!todo.empty()) {
+        const Node* n = todo.back();
+        todo.pop_back();
+        n->usedTextures(used);
+        for (const Node* c : n->getChildren()) todo.push_back(c);
+    }
+    textures_.releaseAllBut(used);
 }
 
 bool Director::isLeaving(const Node* n) const {
@@ -149,8 +163,10 @@ void Director::poolRemove(Node* n) {
 }
 
 void Director::drainPool() {
+    bool sceneGone = !graveyard_.empty();
     for (Scene* s : graveyard_) delete s;
     graveyard_.clear();
+    if (sceneGone) releaseUnusedPictures();
     // Deleting a node may drop more nodes into the pool; loop until quiet.
     while (true) {
         std::vector<Node*> batch;

@@ -129,6 +129,9 @@ public:
 private:
     Director() = default;
     void finishOldScene();
+    // Once only the running scene is left, the pictures none of its nodes
+    // show are let go of.
+    void releaseUnusedPictures();
     std::unique_ptr<View> view_;
     std::function<std::unique_ptr<View>(const std::string&)> viewFactory_;
     double interval_ = 1.0 / 60.0;

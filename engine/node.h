@@ -21,6 +21,7 @@ class Action;
 class Scene;
 struct Touch;
 class RenderContext;
+class Texture;
 using ActionPtr = std::unique_ptr<Action>;
 using TimerFn = std::function<void(float)>;
 
@@ -132,6 +133,9 @@ public:
     virtual void draw(RenderContext& ctx, const Affine& world, float opacity) {
         (void)ctx; (void)world; (void)opacity;
     }
+    // The shared pictures this node draws (not those of its children): what
+    // a scene holds on to when the pictures of the scene before are let go.
+    virtual void usedTextures(std::vector<const Texture*>& out) const { (void)out; }
     // Class name and the image or text a node shows, for dumps and searches.
     virtual const char* className() const { return "Node"; }
     virtual std::string describe() const { return {}; }

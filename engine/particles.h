@@ -52,6 +52,9 @@ public:
 
     void update(float dt) override;
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
+    void usedTextures(std::vector<const Texture*>& out) const override {
+        if (texture_) out.push_back(texture_);
+    }
     const char* className() const override { return "ParticleSystem"; }
     std::string describe() const override { return file_; }
 

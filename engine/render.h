@@ -60,6 +60,9 @@ public:
     // Applies pending target operations, then draws the frame's list.
     virtual void renderFrame(const std::vector<RenderTexture*>& targets, const RenderContext& frame,
                              float fadeAlpha) = 0;
+    // The renderer lets go of its copy of texture `id` (the texture has gone,
+    // or it is not needed for now). Drawing that id again later makes the
+    // copy afresh from the texture.
     virtual void textureDestroyed(uint64_t id) = 0;
 };
 

@@ -25,6 +25,9 @@ public:
     void setFlippedY(bool f) { flipY_ = f; }
 
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
+    void usedTextures(std::vector<const Texture*>& out) const override {
+        if (texture_) out.push_back(texture_);
+    }
     const char* className() const override { return "Sprite"; }
     std::string describe() const override { return file_; }
 

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <tuple>
+#include <unordered_set>
 
 #include "engine/assets.h"
 #include "engine/director.h"
@@ -36,6 +37,20 @@ void Texture::releaseSurface() {
     surface_ = nullptr;
 }
 
+SDL_Surface* Texture::loadPixels() const {
+    if (surface_ || source_.empty()) return surface_;
+    SDL_RWops* rw = assets::open(source_);
+    surface_ = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!surface_) assets::reportMissing(name_, std::string("picture cannot be decoded: ") + IMG_GetError());
+    return surface_;
+}
+
+void Texture::dropPixels() const {
+    if (source_.empty() || !surface_) return;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
+
 void Texture::setText(const TextStyle& style, int w, int h) {
     style_ = style;
     w_ = w;
@@ -61,6 +76,7 @@ Texture* TextureCache::image(const std::string& file) {
         return nullptr;
     }
     auto tex = std::make_unique<Texture>(TextureKind::Image, file, s->w, s->h);
+    tex->setSourceFile(file);
     if (keepPixels_) {
         tex->setSurface(s);
     } else {
@@ -69,6 +85,16 @@ Texture* TextureCache::image(const std::string& file) {
     Texture* raw = tex.get();
     images_[file] = std::move(tex);
     return raw;
+}
+
+void TextureCache::releaseAllBut(const std::vector<const Texture*>& inUse) {
+    std::unordered_set<const Texture*> keep(inUse.begin(), inUse.end());
+    Renderer* r = Director::get().renderer();
+    for (auto& [name, tex] : images_) {
+        if (keep.count(tex.get())) continue;
+        if (r) r->textureDestroyed(tex->id());
+        tex->dropPixels();
+    }
 }
 
 void TextureCache::clear() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -75,6 +76,17 @@ public:
     SDL_Surface* surface() const { return surface_; }
     void setSurface(SDL_Surface* s);
     void releaseSurface();
+    // The asset a picture was decoded from (opened through eng::assets):
+    // its pixels can be decoded again whenever a renderer needs them (after
+    // they were dropped, or after the graphics device lost its copy).
+    void setSourceFile(const std::string& name) { source_ = name; }
+    const std::string& sourceFile() const { return source_; }
+    // The pixels, decoded again from the source file if they were dropped
+    // (nullptr when there are none and the file cannot be decoded).
+    SDL_Surface* loadPixels() const;
+    // Lets go of the pixels once the renderer holds its own copy; only a
+    // picture with a source file does, the others have no way back.
+    void dropPixels() const;
 
     const TextStyle& textStyle() const { return style_; }
     void setText(const TextStyle& style, int w, int h);
@@ -85,7 +97,9 @@ private:
     int w_, h_;
     uint64_t id_;
     uint64_t version_ = 1;
-    SDL_Surface* surface_ = nullptr;
+    // A cache of the source file's contents, hence mutable.
+    mutable SDL_Surface* surface_ = nullptr;
+    std::string source_;
     TextStyle style_;
 };
 
@@ -102,6 +116,12 @@ public:
     // When false (the headless runtime), pixels are dropped after decoding:
     // only the real size is kept.
     void setKeepPixels(bool keep) { keepPixels_ = keep; }
+    // After a scene change: every picture that none of `inUse` is lets go
+    // of its pixels and of the renderer's copy. The picture itself (its
+    // name and size) stays, and is decoded from its file again when it is
+    // next drawn.
+    void releaseAllBut(const std::vector<const Texture*>& inUse);
+    size_t pictureCount() const { return images_.size(); }
 
 private:
     std::unordered_map<std::string, std::unique_ptr<Texture>> images_;

@@ -86,12 +86,26 @@ SDL_Surface* toArgb(SDL_Surface* s) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r, eng::Size design) : r_(r), design_(design) {
+namespace {
+int largestPage(SDL_Renderer* r) {
+    int size = 2048;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+        size = std::min(size, std::min(info.max_texture_width, info.max_texture_height));
+    return size;
+}
+}  // namespace
+
+// Pages begin at 256 x 256 and grow by copying into a bigger render target;
+// where there are no render targets they are made at full size at once.
+SdlRenderer::SdlRenderer(SDL_Renderer* r, eng::Size design)
+    : r_(r),
+      design_(design),
+      pageSize_(largestPage(r)),
+      targets_(SDL_RenderTargetSupported(r) == SDL_TRUE),
+      atlas_(*this, pageSize_, targets_ ? 256 : pageSize_) {
     SDL_RenderSetLogicalSize(r_, 0, 0);
     applyDesignScale();
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
-        pageSize_ = std::min(pageSize_, std::min(info.max_texture_width, info.max_texture_height));
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -101,13 +115,20 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::forgetTextures() {
+    flushOpen();
     for (auto& [id, e] : cache_)
-        if (e.b.tex && !e.b.inAtlas) SDL_DestroyTexture(e.b.tex);
+        if (e.own) SDL_DestroyTexture(e.own);
     cache_.clear();
-    for (Page& p : pages_)
-        if (p.tex) SDL_DestroyTexture(p.tex);
-    pages_.clear();
-    freeText_.clear();
+    atlas_.clear();
+}
+
+long long SdlRenderer::textureBytes() const {
+    long long bytes = atlas_.pagePixels() * 4;
+    for (const auto& [id, e] : cache_) {
+        int w = 0, h = 0;
+        if (e.own && SDL_QueryTexture(e.own, nullptr, nullptr, &w, &h) == 0) bytes += (long long)w * h * 4;
+    }
+    return bytes;
 }
 
 SDL_BlendMode SdlRenderer::blendMode(eng::BlendFunc b) {
@@ -202,7 +223,7 @@ SDL_Texture* SdlRenderer::makeTexture(const eng::Texture* tex) {
     SDL_Texture* t = nullptr;
     switch (tex->kind()) {
         case eng::TextureKind::Image:
-            if (tex->surface()) t = SDL_CreateTextureFromSurface(r_, tex->surface());
+            if (SDL_Surface* px = tex->loadPixels()) t = SDL_CreateTextureFromSurface(r_, px);
             if (!t) eng::logError("render", "picture cannot be uploaded: " + tex->name());
             break;
         case eng::TextureKind::Text:
@@ -237,114 +258,133 @@ SDL_Texture* SdlRenderer::makeTexture(const eng::Texture* tex) {
     return t;
 }
 
-bool SdlRenderer::placeInPage(Page& p, int w, int h, int& x, int& y) {
-    // The shortest shelf that is tall enough and has room (unless it would
-    // waste more than half its height); else a new shelf; else any shelf.
-    Shelf* best = nullptr;
-    for (Shelf& s : p.shelves)
-        if (s.h >= h && s.x + w <= p.w && (!best || s.h < best->h)) best = &s;
-    if (best && best->h <= h * 2) {
-        x = best->x;
-        y = best->y;
-        best->x += w;
-        return true;
+void SdlRenderer::clearTexture(SDL_Texture* t) {
+    SDL_Texture* prev = SDL_GetRenderTarget(r_);
+    SDL_SetRenderTarget(r_, t);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetRenderTarget(r_, prev);
+    if (prev)
+        SDL_RenderSetScale(r_, 1.f, 1.f);
+    else
+        applyDesignScale();
+}
+
+bool SdlRenderer::createPage(int page, int w, int h) {
+    SDL_Texture* t =
+        SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, targets_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        atlasOn_ = false;  // no pages here: every picture gets its own texture
+        eng::logError("render", std::string("no atlas page, pictures are drawn one by one: ") + SDL_GetError());
+        return false;
     }
-    if (p.nextY + h > p.h || w > p.w) {
-        if (!best) return false;
-        x = best->x;
-        y = best->y;
-        best->x += w;
-        return true;
+    if (targets_) {
+        clearTexture(t);
+    } else {
+        std::vector<uint32_t> clear(size_t(w) * size_t(h), 0);
+        SDL_UpdateTexture(t, nullptr, clear.data(), w * 4);
     }
-    p.shelves.push_back({p.nextY, h, w});
-    x = 0;
-    y = p.nextY;
-    p.nextY += h;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (size_t(page) >= pages_.size()) pages_.resize(size_t(page) + 1, nullptr);
+    pages_[size_t(page)] = t;
     return true;
 }
 
-SdlRenderer::Page* SdlRenderer::newPage() {
-    Page p;
-    p.w = p.h = pageSize_;
-    p.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.w, p.h);
-    if (!p.tex) {
-        atlasOn_ = false;  // no pages here: every picture gets its own texture
-        eng::logError("render", std::string("no atlas page, pictures are drawn one by one: ") + SDL_GetError());
-        return nullptr;
-    }
-    std::vector<uint32_t> clear(size_t(p.w) * size_t(p.h), 0);
-    SDL_UpdateTexture(p.tex, nullptr, clear.data(), p.w * 4);
-    SDL_SetTextureScaleMode(p.tex, SDL_ScaleModeLinear);
-    pages_.push_back(std::move(p));
-    return &pages_.back();
+bool SdlRenderer::growPage(int page, int w, int h) {
+    if (!targets_) return false;
+    SDL_Texture* old = pages_[size_t(page)];
+    int ow = 0, oh = 0;
+    SDL_QueryTexture(old, nullptr, nullptr, &ow, &oh);
+    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return false;
+    // Quads already gathered still point into the old page.
+    flushOpen();
+    SDL_Texture* prev = SDL_GetRenderTarget(r_);
+    SDL_SetRenderTarget(r_, t);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    // Pixel for pixel into the corner of the new page.
+    SDL_SetTextureBlendMode(old, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(old, SDL_ScaleModeNearest);
+    SDL_Rect dst{0, 0, ow, oh};
+    SDL_RenderCopy(r_, old, nullptr, &dst);
+    SDL_SetRenderTarget(r_, prev);
+    if (prev)
+        SDL_RenderSetScale(r_, 1.f, 1.f);
+    else
+        applyDesignScale();
+    SDL_DestroyTexture(old);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    pages_[size_t(page)] = t;
+    return true;
 }
 
-bool SdlRenderer::packSurface(SDL_Surface* argb, bool text, Binding& out, Slot& slot) {
+void SdlRenderer::destroyPage(int page) {
+    flushOpen();
+    if (size_t(page) < pages_.size() && pages_[size_t(page)]) SDL_DestroyTexture(pages_[size_t(page)]);
+    if (size_t(page) < pages_.size()) pages_[size_t(page)] = nullptr;
+}
+
+bool SdlRenderer::packSurface(SDL_Surface* argb, bool text, Entry& e) {
     if (!atlasOn_) return false;
     // One extra pixel round the picture repeats its edge, so that smooth
     // filtering at the edge never picks up a neighbour in the page. Text
-    // takes slots of rounded sizes that a later text can take over.
+    // heights are rounded up so that lines of text share shelves.
     int w = argb->w + 2, h = argb->h + 2;
-    int sw = text ? (w + 15) / 16 * 16 : w, sh = text ? (h + 7) / 8 * 8 : h;
+    int sh = text ? (h + 7) / 8 * 8 : h;
     // Pictures and text share the pages, so that a label between two
     // pictures does not break their batch.
     int limit = pageSize_ / 3;
-    if (sw > limit || sh > limit) return false;
-    slot = Slot{};
-    if (text) {
-        auto& spare = freeText_[{sw, sh}];
-        if (!spare.empty()) {
-            slot = spare.back();
-            spare.pop_back();
-        }
-    }
-    if (slot.page < 0) {
-        int x = 0, y = 0;
-        for (size_t i = 0; i < pages_.size() && slot.page < 0; ++i)
-            if (placeInPage(pages_[i], sw, sh, x, y)) slot = {int(i), x, y, sw, sh};
-        if (slot.page < 0) {
-            Page* p = newPage();
-            if (!p || !placeInPage(*p, sw, sh, x, y)) return false;
-            slot = {int(pages_.size() - 1), x, y, sw, sh};
-        }
-    }
-    std::vector<uint32_t> px(size_t(sw) * size_t(sh), 0);
+    if (w > limit || sh > limit) return false;
+    eng::AtlasPages::Place place = atlas_.reserve(w, sh);
+    if (!place.valid()) return false;
+    std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
     SDL_LockSurface(argb);
     for (int yy = 0; yy < h; ++yy) {
         int sy = std::clamp(yy - 1, 0, argb->h - 1);
         const uint32_t* row =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + sy * argb->pitch);
-        for (int xx = 0; xx < w; ++xx)
-            px[size_t(yy) * size_t(sw) + size_t(xx)] = row[std::clamp(xx - 1, 0, argb->w - 1)];
+        for (int xx = 0; xx < w; ++xx) px[size_t(yy) * size_t(w) + size_t(xx)] = row[std::clamp(xx - 1, 0, argb->w - 1)];
     }
     SDL_UnlockSurface(argb);
-    const Page& page = pages_[size_t(slot.page)];
-    SDL_Rect dst{slot.x, slot.y, sw, sh};
-    if (SDL_UpdateTexture(page.tex, &dst, px.data(), sw * 4) != 0) {
-        releaseSlot(slot, text);
+    SDL_Rect dst{place.x, place.y, w, h};
+    if (SDL_UpdateTexture(pages_[size_t(place.page)], &dst, px.data(), w * 4) != 0) {
+        atlas_.release(place);
         return false;
     }
-    out.tex = page.tex;
-    out.inAtlas = true;
-    out.u0 = float(slot.x + 1) / float(page.w);
-    out.v0 = float(slot.y + 1) / float(page.h);
-    out.su = float(argb->w) / float(page.w);
-    out.sv = float(argb->h) / float(page.h);
+    e.place = place;
+    e.w = argb->w;
+    e.h = argb->h;
     ++stats_.textureUploads;
     return true;
 }
 
-void SdlRenderer::releaseSlot(Slot& slot, bool text) {
-    // A picture's place is not reused (pictures live for the process); a
-    // text's place goes to the next text of its size.
-    if (slot.page >= 0 && text) freeText_[{slot.w, slot.h}].push_back(slot);
-    slot = Slot{};
+void SdlRenderer::release(Entry& e) {
+    if (e.own) {
+        flushOpen();
+        SDL_DestroyTexture(e.own);
+    }
+    e.own = nullptr;
+    atlas_.release(e.place);
 }
 
-void SdlRenderer::release(Entry& e) {
-    if (e.b.tex && !e.b.inAtlas) SDL_DestroyTexture(e.b.tex);
-    releaseSlot(e.slot, e.text);
-    e.b = Binding{};
+SdlRenderer::Binding SdlRenderer::bindingOf(const Entry& e) const {
+    Binding b;
+    if (e.own) {
+        b.tex = e.own;
+    } else if (e.place.valid()) {
+        // Worked out afresh each time: the page may have grown since.
+        float pw = float(atlas_.pageWidth(e.place.page)), ph = float(atlas_.pageHeight(e.place.page));
+        b.tex = pages_[size_t(e.place.page)];
+        b.inAtlas = true;
+        b.u0 = float(e.place.x + 1) / pw;
+        b.v0 = float(e.place.y + 1) / ph;
+        b.su = float(e.w) / pw;
+        b.sv = float(e.h) / ph;
+    }
+    return b;
 }
 
 SdlRenderer::Binding SdlRenderer::bind(const eng::Texture* tex) {
@@ -352,33 +392,36 @@ SdlRenderer::Binding SdlRenderer::bind(const eng::Texture* tex) {
     Entry& e = cache_[tex->id()];
     // A canvas keeps its pixels for its whole life; the others follow their content.
     bool stale = e.version != tex->version() && tex->kind() != eng::TextureKind::Target;
-    if ((e.b.tex || e.failed) && !stale) return e.b;
+    if ((e.own || e.place.valid() || e.failed) && !stale) return bindingOf(e);
     release(e);
     e.text = tex->kind() == eng::TextureKind::Text;
-    if (tex->kind() == eng::TextureKind::Image && tex->surface()) {
-        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(tex->surface(), SDL_PIXELFORMAT_ARGB8888, 0)) {
-            packSurface(argb, false, e.b, e.slot);
+    if (tex->kind() == eng::TextureKind::Image) {
+        SDL_Surface* px = tex->loadPixels();
+        if (SDL_Surface* argb = px ? SDL_ConvertSurfaceFormat(px, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr) {
+            packSurface(argb, false, e);
             SDL_FreeSurface(argb);
         }
     } else if (e.text && atlasOn_) {
         if (SDL_Surface* canvas = renderTextSurface(tex)) {
-            if (!packSurface(canvas, true, e.b, e.slot)) {
-                e.b.tex = SDL_CreateTextureFromSurface(r_, canvas);
-                if (e.b.tex) {
-                    SDL_SetTextureScaleMode(e.b.tex, SDL_ScaleModeLinear);
+            if (!packSurface(canvas, true, e)) {
+                e.own = SDL_CreateTextureFromSurface(r_, canvas);
+                if (e.own) {
+                    SDL_SetTextureScaleMode(e.own, SDL_ScaleModeLinear);
                     ++stats_.textureUploads;
                 }
             }
             SDL_FreeSurface(canvas);
         }
-        e.failed = e.b.tex == nullptr;
+        e.failed = !e.own && !e.place.valid();
         e.version = tex->version();
-        return e.b;
+        return bindingOf(e);
     }
-    if (!e.b.tex) e.b.tex = makeTexture(tex);
-    e.failed = e.b.tex == nullptr;
+    if (!e.place.valid()) e.own = makeTexture(tex);
+    // The GPU holds the picture now; the file is there to make it again.
+    if (tex->kind() == eng::TextureKind::Image) tex->dropPixels();
+    e.failed = !e.own && !e.place.valid();
     e.version = tex->version();
-    return e.b;
+    return bindingOf(e);
 }
 
 SDL_Point SdlRenderer::pixelSize(const eng::Texture* tex) {
@@ -406,6 +449,8 @@ void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendFunc b) {
     }
 }
 
+void SdlRenderer::flushOpen() { flush(batchTex_, batchBlend_); }
+
 void SdlRenderer::flush(SDL_Texture* t, eng::BlendFunc b) {
     if (verts_.empty()) return;
     setBlend(t, b);
@@ -416,8 +461,9 @@ void SdlRenderer::flush(SDL_Texture* t, eng::BlendFunc b) {
 }
 
 void SdlRenderer::drawList(const std::vector<eng::DrawCmd>& cmds, float flipHeight) {
-    SDL_Texture* batchTex = nullptr;
-    eng::BlendFunc batchBlend;
+    SDL_Texture*& batchTex = batchTex_;
+    eng::BlendFunc& batchBlend = batchBlend_;
+    batchTex = nullptr;
     bool open = false;
     const eng::Texture* lastTex = nullptr;
     Binding b;

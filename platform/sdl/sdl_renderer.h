@@ -1,10 +1,12 @@
 // The frame's quads drawn with SDL's accelerated renderer. Consecutive quads
 // that share a texture and a blend function go out as one batch of textured
 // triangles; pictures, label text and off-screen canvases become SDL
-// textures once and are cached by texture id until their content changes.
-// Pictures up to a third of a page, and label text, are packed into shared
-// atlas pages, so that the different pictures and labels of a scene still
-// batch together; a text's place is reused by the next text of its size.
+// textures once and are cached by texture id until their content changes
+// or the engine lets go of them. Pictures up to a third of a page, and label
+// text, are packed into shared atlas pages (eng::AtlasPages decides where
+// and for how long; this renderer makes, grows and fills the page textures),
+// so that the different pictures and labels of a scene still batch together.
+// A picture's decoded pixels are dropped once they are on the GPU.
 #pragma once
 
 #include <SDL.h>
@@ -17,13 +19,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/atlas.h"
 #include "engine/render.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace sdlrt {
 
-class SdlRenderer : public eng::Renderer {
+class SdlRenderer : public eng::Renderer, private eng::AtlasPages::Backend {
 public:
     // The renderer does not own `r`.
     explicit SdlRenderer(SDL_Renderer* r, eng::Size design = {1136, 640});
@@ -63,7 +66,10 @@ public:
     // Atlas pages on (the default) or off, for comparisons; set it before
     // the first frame.
     void setAtlas(bool on) { atlasOn_ = on; }
-    size_t atlasPages() const { return pages_.size(); }
+    size_t atlasPages() const { return size_t(atlas_.pageCount()); }
+    const eng::AtlasPages& atlas() const { return atlas_; }
+    // Bytes of GPU memory held by textures of their own and by atlas pages.
+    long long textureBytes() const;
     SDL_Renderer* sdl() const { return r_; }
 
     // The current output read back as a 32-bit surface (caller frees it).
@@ -82,37 +88,29 @@ public:
     static SDL_BlendMode blendMode(eng::BlendFunc b);
 
 private:
-    struct Slot {
-        int page = -1;
-        int x = 0, y = 0, w = 0, h = 0;
-    };
     struct Entry {
-        Binding b;
-        Slot slot;
+        SDL_Texture* own = nullptr;   // a texture of its own, or
+        eng::AtlasPages::Place place;  // a place in a page (with a one-pixel edge)
+        int w = 0, h = 0;              // the picture's own pixels
         bool text = false;
         uint64_t version = 0;
         bool failed = false;
     };
-    // A page of packed pictures, filled shelf by shelf.
-    struct Shelf {
-        int y, h, x;
-    };
-    struct Page {
-        SDL_Texture* tex = nullptr;
-        int w = 0, h = 0;
-        std::vector<Shelf> shelves;
-        int nextY = 0;
-    };
     SDL_Texture* makeTexture(const eng::Texture* tex);
-    Page* newPage();
-    bool packSurface(SDL_Surface* argb, bool text, Binding& out, Slot& slot);
-    void releaseSlot(Slot& slot, bool text);
+    bool packSurface(SDL_Surface* argb, bool text, Entry& e);
     void release(Entry& e);
-    bool placeInPage(Page& p, int w, int h, int& x, int& y);
+    Binding bindingOf(const Entry& e) const;
+    // The pages' GPU side.
+    bool createPage(int page, int w, int h) override;
+    bool growPage(int page, int w, int h) override;
+    void destroyPage(int page) override;
+    void clearTexture(SDL_Texture* t);
     SDL_Surface* renderTextSurface(const eng::Texture* tex);
     TTF_Font* font(const std::string& file, int size, int outline);
     void setBlend(SDL_Texture* t, eng::BlendFunc b);
     void flush(SDL_Texture* t, eng::BlendFunc b);
+    // Draws the quads gathered so far (before a texture they use changes).
+    void flushOpen();
 
     SDL_Renderer* r_;
     eng::Size design_;
@@ -124,8 +122,11 @@ private:
     bool blendWarned_ = false;
     bool atlasOn_ = true;
     int pageSize_ = 2048;
-    std::vector<Page> pages_;
-    std::map<std::pair<int, int>, std::vector<Slot>> freeText_;
+    bool targets_ = false;  // render targets work (pages can grow)
+    std::vector<SDL_Texture*> pages_;
+    eng::AtlasPages atlas_;
+    SDL_Texture* batchTex_ = nullptr;
+    eng::BlendFunc batchBlend_;
 };
 
 }  // namespace sdlrt
