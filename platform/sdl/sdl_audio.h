@@ -1,6 +1,13 @@
 // Music and sound effects on the SDL mixer. Every effect gets an id that is
 // never reused; an id stands for one sound on one mixer channel, so stopping
 // an id whose sound has ended leaves a newer sound on that channel alone.
+//
+// Opening the audio device can take a quarter of a second, so it need not
+// hold up the first picture: until the device is open, music and effects
+// are noted with the time they were asked for (the time of the frames the
+// game has run), and when it opens they start where they would be by now,
+// on the same timeline: the music a little way in, a voice asked for 0.3 s
+// ago 0.3 s into its sound, a sound that would have ended already not at all.
 #pragma once
 
 #include <array>
@@ -9,6 +16,9 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "engine/audio.h"
 
@@ -22,13 +32,24 @@ public:
     static constexpr int kFirstChannels = 32;
     static constexpr int kMaxChannels = 512;
 
+    enum class Opening {
+        Now,           // the device is open when the constructor returns
+        InBackground,  // a thread of its own opens it; each update() looks whether it is done
+        Later,         // nothing opens it until openNow() (a browser: after the first frame)
+    };
     // Opens the audio device (SDL's audio subsystem is started if needed).
     // Without a device the game runs silently; ids still behave.
-    MixerAudio();
+    explicit MixerAudio(Opening how = Opening::Now);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
     bool open() const { return open_; }
+    // Still waiting for the device (sounds are being noted, not played).
+    bool opening() const { return opening_; }
+    // Opens the device now, or waits for the thread that is opening it, and
+    // starts what was noted in the meantime.
+    void openNow();
+    bool openingInBackground() const;
 
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void pauseBackgroundMusic() override;
@@ -57,11 +78,43 @@ private:
         int channel;
         uint32_t serial;  // the how-manieth sound on that channel
     };
+    // A sound asked for before the device was open, with the time it was asked for.
+    struct Noted {
+        uint32_t id;
+        std::string file;
+        bool loop;
+        float pan, gain;
+        double at;
+    };
+    struct NotedMusic {
+        std::string file;
+        bool loop = false;
+        double at = 0;
+        bool on = false, paused = false;
+    };
     Mix_Chunk* chunk(const std::string& file);
     bool ended(const Voice& v) const;
     static void channelFinished(int channel);
+    // Runs on any thread: SDL's audio and the mixer's device.
+    void openDevice();
+    // On the main thread once the device is open (or cannot be).
+    void finishOpening();
+    void startNoted();
+    bool startOnChannel(uint32_t id, Mix_Chunk* c, const std::string& file, bool loop, float pan, float gain);
+    void noteMissing(const std::string& file, bool music);
 
     bool open_ = false;
+    bool opening_ = false;
+    std::atomic<int> deviceResult_{0};  // 0 not yet, 1 open, -1 cannot be opened
+    std::string deviceError_;
+#ifndef __EMSCRIPTEN__
+    std::thread opener_;
+#endif
+    double clock_ = 0;  // seconds of frames run: the timeline of noted sounds
+    std::vector<Noted> noted_;
+    NotedMusic notedMusic_;
+    bool notedPaused_ = false;
+    std::vector<Mix_Chunk*> partials_;  // the rest of a sound that starts part way in
     bool startedAudio_ = false;
     int channels_ = 0;
     uint32_t nextId_ = 0;

@@ -155,7 +155,9 @@ bool Runtime::init(const Options& o) {
     eng::Director& d = eng::Director::get();
     d.textures().setKeepPixels(true);
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
-    audio_ = std::make_unique<MixerAudio>();
+    // The first frame does not wait for the sound device: it opens on a
+    // thread of its own (in a browser, right after the first frame).
+    audio_ = std::make_unique<MixerAudio>(MixerAudio::Opening::InBackground);
     d.setRenderer(renderer_.get());
     d.setAudio(audio_.get());
     d.setHost(&host_);
@@ -351,6 +353,8 @@ bool Runtime::step() {
     if (shootNow) pendingShot_ = opts_.screenshot;
     frame(float(dt));
     ++framesRun_;
+    // The first picture is up: a device nobody is opening in the background opens now.
+    if (framesRun_ == 1 && audio_ && audio_->opening() && !audio_->openingInBackground()) audio_->openNow();
     if (shootNow) {
         shotTaken_ = true;
         if (!lastShotOk_) exitCode_ = 1;

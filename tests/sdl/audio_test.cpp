@@ -100,3 +100,51 @@ TEST_F(MixerTest, MusicPausesAndResumes) {
     audio->stopBackgroundMusic();
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
 }
+
+// The home scene's first frames come before the sound device is open: the
+// music asked for at the start and the title voice 1.5 s later still sound,
+// each where it would be by the time the device opens.
+TEST(MixerOpeningTest, SoundsAskedForBeforeTheDeviceOpensStartOnTheSameTimeline) {
+    const char* title = "Title_Sound.mp3";
+    ASSERT_GT(eng::mp3Duration(*eng::assets::readFile(title)), 0.6);
+    sdlrt::MixerAudio audio(sdlrt::MixerAudio::Opening::Later);
+    EXPECT_TRUE(audio.opening());
+    audio.playBackgroundMusic("BG.mp3", true);
+    audio.update(0.5f);
+    uint32_t click = audio.playEffect(kShort);  // over long before the device opens
+    audio.update(1.0f);
+    uint32_t voice = audio.playEffect(title);
+    uint32_t stopped = audio.playEffect(kLong);
+    audio.stopEffect(stopped);
+    audio.update(0.3f);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio.isEffectPlaying(voice));
+    EXPECT_FALSE(audio.isEffectPlaying(stopped));
+
+    audio.openNow();
+    ASSERT_TRUE(audio.open());
+    EXPECT_FALSE(audio.opening());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_NEAR(audio.musicPosition(), 1.8, 0.1) << "the music is as far in as the frames that ran";
+    EXPECT_GE(audio.channelOf(voice), 0);
+    EXPECT_TRUE(audio.isEffectPlaying(voice)) << "0.3 s of the voice is over, the rest is heard";
+    EXPECT_EQ(audio.channelOf(click), -1) << "a sound that would have ended already is not played";
+    EXPECT_EQ(audio.channelOf(stopped), -1) << "a sound stopped before the device opened is never heard";
+    uint32_t next = audio.playEffect(kShort);
+    EXPECT_GT(next, voice);
+    EXPECT_GE(audio.channelOf(next), 0) << "once open, sounds start at once";
+}
+
+TEST(MixerOpeningTest, ADeviceOpenedInTheBackgroundStartsTheMusicAskedForMeanwhile) {
+    sdlrt::MixerAudio audio(sdlrt::MixerAudio::Opening::InBackground);
+    audio.playBackgroundMusic("BG.mp3", true);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            audio.update(1 / 60.f);
+            return !audio.opening();
+        },
+        10));
+    ASSERT_TRUE(audio.open());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_GE(audio.musicPosition(), 0);
+}

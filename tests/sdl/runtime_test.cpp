@@ -240,6 +240,7 @@ TEST_F(RuntimeTest, HostCallsEachWriteOneLineNamingTheMethod) {
 
 TEST_F(RuntimeTest, MissingOrBrokenAssetsLogOneLineNamingTheFileAndTheGameGoesOn) {
     start(640, 360);
+    rt.audio()->openNow();  // a broken sound shows when the open device decodes it
     std::string dir = ::testing::TempDir();
     auto junk = [&](const std::string& name) {
         std::ofstream(dir + "/" + name) << "this is not what the name says";
