@@ -37,20 +37,27 @@ LETTER_PHONES = {
     "V": "V IY", "W": "D AH B AH L Y UW", "X": "EH K S", "Y": "W AY",
     "Z": "Z IY",
 }
-STRICT_GROUPS = {"letter", "number"}
-# Letters this recogniser mistakes for another even in a two-way choice,
-# although festival's lexicon gives them the right sounds (the lexicon check
-# below proves that): the recogniser's own weakness on single synthetic
-# syllables of the E-set and on vowels without a consonant. Any other
-# confusion fails the check.
-KNOWN_CONFUSIONS = {("C", "T"), ("D", "J"), ("E", "B"), ("G", "J"), ("O", "L"),
-                    ("S", "X"), ("Z", "D"), ("V", "D"), ("V", "B"), ("A", "N"),
-                    ("A", "K"), ("P", "D")}
+# The groups of the report, each heard with a grammar of its own words.
+GROUP_OF_KIND = {"letter": "letters", "number": "numbers", "object": "names",
+                 "item": "names", "praise": "praise"}
+GROUP_ORDER = ["letters", "numbers", "names", "praise", "rest"]
+# The least share of each group the recogniser must hear right in the main
+# configuration (letters: 24 of 26).
+TARGETS = {"letters": 24 / 26, "numbers": 1.0, "names": 0.95, "praise": 1.0}
+# Ways of listening. "silence": each file padded with 0.3 s of digital
+# silence, every group with its own grammar (the main check). "room": 0.1 s
+# of padding and faint pink room noise under the whole file, closer to the
+# recogniser's training recordings. "open": 0.3 s of silence, but one grammar
+# of all the game's words at once, so a letter can also be heard as a number
+# or a name. "slow": the "silence" check on the file played 8 % slower, as a
+# guard against a voice that passes only by a lucky detail.
+CONFIGS = {"silence": (0.3, None, False, 1.0), "room": (0.1, 0.001, False, 1.0),
+           "open": (0.3, None, True, 1.0), "slow": (0.3, None, False, 0.92)}
 
 
 def groups():
     """group -> [(file name, expected words)]"""
-    out = {}
+    out = {g: [] for g in GROUP_ORDER}
     for name, kind, text in lines.all_lines():
         if kind == "letter":
             i = int(re.search(r"_(\d+)\.mp3$", name).group(1))
@@ -58,9 +65,7 @@ def groups():
         else:
             words = re.sub(r"[^a-z' ]", " ", text.lower())
             words = " ".join(words.split())
-        if name.startswith(("L17_", "L18_")):
-            continue  # the same number words as L21_S1.. L21_S12
-        out.setdefault(kind, []).append((name, words))
+        out[GROUP_OF_KIND.get(kind, "rest")].append((name, words))
     return out
 
 
@@ -74,12 +79,14 @@ def load_cmudict():
     return d
 
 
-def write_grammar(work, kind, phrases, cmu):
+def write_grammar(work, tag, phrases, cmu):
+    """A dictionary and a grammar that allow exactly the given phrases; a
+    capital letter is one token, pronounced as the letter's name."""
     words = sorted({w for p in phrases for w in p.split()})
-    dict_path = os.path.join(work, kind + ".dict")
+    dict_path = os.path.join(work, tag + ".dict")
     with open(dict_path, "w") as f:
         for w in words:
-            if kind.startswith("letter"):
+            if w in LETTER_PHONES:
                 f.write("%s %s\n" % (w, LETTER_PHONES[w]))
                 continue
             prons = cmu.get(w)
@@ -87,31 +94,40 @@ def write_grammar(work, kind, phrases, cmu):
                 raise KeyError("no pronunciation for %r" % w)
             for i, p in enumerate(prons):
                 f.write("%s %s\n" % (w if i == 0 else "%s(%d)" % (w, i + 1), p))
-    gram_path = os.path.join(work, kind + ".jsgf")
+    gram_path = os.path.join(work, tag + ".jsgf")
     alts = " | ".join(sorted(set(phrases)))
     with open(gram_path, "w") as f:
         f.write("#JSGF V1.0;\ngrammar g;\npublic <s> = %s;\n" % alts)
     return dict_path, gram_path
 
 
-def hear(mp3, dict_path, gram_path, work):
-    base = os.path.join(work, os.path.basename(mp3)[:-4])
+def prepare(mp3, work, config):
+    """The file as the recogniser hears it in one configuration: 16 kHz,
+    padded, with room noise or tempo change where the configuration says."""
+    pad, noise, _, tempo = CONFIGS[config]
+    base = os.path.join(work, config + "." + os.path.basename(mp3)[:-4])
     subprocess.run(["mpg123", "-q", "-w", base + ".d.wav", mp3], check=True)
-    # the recogniser hears best with a little quiet room noise around the
-    # word, as in its training recordings (digital silence throws off its
-    # noise and level estimates)
+    effects = ["pad", str(pad), str(pad)]
+    if tempo != 1.0:
+        effects = ["tempo", "-s", str(tempo)] + effects
     subprocess.run(["sox", "-R", base + ".d.wav", "-r", "16000", "-b", "16", "-c", "1",
-                    base + ".p.wav", "pad", "0.1", "0.1"], check=True)
+                    base + ".p.wav"] + effects, check=True)
+    if noise is None:
+        return base + ".p.wav"
     length = subprocess.run(["soxi", "-D", base + ".p.wav"], stdout=subprocess.PIPE,
                             text=True, check=True).stdout.strip()
     subprocess.run(["sox", "-R", "-n", "-r", "16000", "-b", "16", "-c", "1",
-                    base + ".n.wav", "synth", length, "pinknoise", "vol", "0.001"],
+                    base + ".n.wav", "synth", length, "pinknoise", "vol", str(noise)],
                    check=True)
     subprocess.run(["sox", "-R", "-m", base + ".p.wav", base + ".n.wav",
                     base + ".16k.wav"], check=True)
+    return base + ".16k.wav"
+
+
+def hear(wav, dict_path, gram_path):
     r = subprocess.run(["pocketsphinx_continuous", "-hmm", os.path.join(MODEL, "en-us"),
                         "-dict", dict_path, "-jsgf", gram_path,
-                        "-infile", base + ".16k.wav", "-logfn", "/dev/null"],
+                        "-infile", wav, "-logfn", "/dev/null"],
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     return " ".join(r.stdout.split())
 
@@ -188,57 +204,91 @@ def lexicon_check(work):
     return bad
 
 
+def listen(config, sounds, work, cmu, only=None):
+    """group -> [(file, expected, heard)] in one configuration."""
+    gs = groups()
+    if CONFIGS[config][2]:
+        everything = [w for g in GROUP_ORDER for _, w in gs[g]]
+        grammars = {g: write_grammar(work, config + ".all", everything, cmu)
+                    for g in GROUP_ORDER}
+    else:
+        grammars = {g: write_grammar(work, config + "." + g, [w for _, w in gs[g]], cmu)
+                    for g in GROUP_ORDER}
+    jobs = [(g, n, w) for g in GROUP_ORDER if not only or g in only for n, w in gs[g]]
+
+    def one(job):
+        g, n, w = job
+        wav = prepare(os.path.join(sounds, n), work, config)
+        return g, n, w, hear(wav, *grammars[g])
+
+    out = {}
+    with concurrent.futures.ThreadPoolExecutor(min(12, os.cpu_count() or 1)) as pool:
+        for g, n, w, h in pool.map(one, jobs):
+            out.setdefault(g, []).append((n, w, h))
+    return out
+
+
+def report(config, result, verbose):
+    """Prints one line per group and the misheard files; returns the groups
+    under their target."""
+    print("%s: %s" % (config, {
+        "silence": "each file padded with 0.3 s of silence, a grammar per group",
+        "room": "0.1 s of padding, faint room noise under the file, a grammar per group",
+        "open": "0.3 s of silence, one grammar of all the game's words",
+        "slow": "played 8 % slower, 0.3 s of silence, a grammar per group"}[config]))
+    short = []
+    for g in GROUP_ORDER:
+        if g not in result:
+            continue
+        items = result[g]
+        wrong = [(n, w, h) for n, w, h in items if h != w]
+        right = len(items) - len(wrong)
+        extra = ""
+        if g == "numbers":
+            # the numbers a child counts with, each word over all its files
+            small = {w for n, w, h in items if n.startswith("L21_S") and
+                     int(n[5:-4]) <= 30}
+            bad = {w for n, w, h in wrong}
+            extra = "; 0 to 30: %d/%d" % (len(small - bad), len(small))
+        target = TARGETS.get(g)
+        under = target is not None and right < target * len(items) - 1e-9
+        if under:
+            short.append(g)
+        print("  %-8s %3d/%3d heard right (%5.1f %%)%s%s" % (
+            g, right, len(items), 100.0 * right / len(items), extra,
+            "  UNDER TARGET %.0f %%" % (100 * target) if under else ""))
+        for n, w, h in wrong:
+            print("      %-22s says %-24r heard %r" % (n, w, h or "(nothing)"))
+        if verbose:
+            for n, w, h in items:
+                print("      %-22s %-24s %s" % (n, w, h))
+    return short
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sounds", default=os.path.join(REPO, "assets", "sounds"))
-    ap.add_argument("--group", action="append",
-                    help="letter, number, hour, object, item, coin, praise, "
-                         "question, operator, menu (default: all)")
-    ap.add_argument("-v", action="store_true")
+    ap.add_argument("--group", action="append", choices=GROUP_ORDER,
+                    help="limit the check to these groups (default: all)")
+    ap.add_argument("--config", action="append", choices=sorted(CONFIGS),
+                    help="ways of listening (default: all; the targets are "
+                         "checked in 'silence')")
+    ap.add_argument("--no-lexicon", action="store_true",
+                    help="skip the pronunciation comparison")
+    ap.add_argument("-v", action="store_true", help="print what every file was heard as")
     a = ap.parse_args()
     cmu = load_cmudict()
-    bad_strict = 0
+    configs = a.config or ["silence", "room", "open", "slow"]
+    failed = []
     with tempfile.TemporaryDirectory() as work:
-        bad_strict += lexicon_check(work)
-        for kind, items in sorted(groups().items()):
-            if a.group and kind not in a.group:
-                continue
-            if kind == "title":
-                continue
-            try:
-                d, g = write_grammar(work, kind, [w for _, w in items], cmu)
-            except KeyError as e:
-                print("%s: skipped (%s)" % (kind, e))
-                continue
-            with concurrent.futures.ThreadPoolExecutor(12) as pool:
-                heard = list(pool.map(
-                    lambda it: hear(os.path.join(a.sounds, it[0]), d, g, work), items))
-            wrong = [(n, w, h) for (n, w), h in zip(items, heard) if h != w]
-            print("%-8s %3d/%3d heard right" % (kind, len(items) - len(wrong), len(items)))
-            still = 0
-            for n, w, h in wrong:
-                # ask again with only the two words in question
-                note = ""
-                if h:
-                    pd, pg = write_grammar(work, kind + "_pair", [w, h], cmu)
-                    again = hear(os.path.join(a.sounds, n), pd, pg, work)
-                    note = "; between the two: %r" % again
-                    if again != w:
-                        if (w, again) in KNOWN_CONFUSIONS:
-                            note += " (a known confusion of the recogniser)"
-                        else:
-                            still += 1
-                else:
-                    still += 1
-                print("    %-22s says %-22r heard %r%s" % (n, w, h, note))
-            if a.v:
-                for (n, w), h in zip(items, heard):
-                    print("    %-22s %-22s %s" % (n, w, h))
-            if kind in STRICT_GROUPS:
-                bad_strict += still
-    if bad_strict:
-        print("recognise: %d letters or numbers heard wrongly" % bad_strict,
-              file=sys.stderr)
+        if not a.no_lexicon and lexicon_check(work):
+            failed.append("a letter is pronounced wrongly")
+        for config in configs:
+            short = report(config, listen(config, a.sounds, work, cmu, a.group), a.v)
+            if config == "silence" and short:
+                failed.append("under target: " + ", ".join(short))
+    if failed:
+        print("recognise: " + "; ".join(failed), file=sys.stderr)
         return 1
     return 0
 
