@@ -27,12 +27,25 @@ def sun(c, x, y, r):
     c.fill()
 
 
+# A cloud's puffs (centre offset and radius, in units of its size): big ones on
+# top, a row of small ones rounding off its underside.
+CLOUD_PUFFS = ((0, 0, 1.0), (1.1, 0.25, 0.8), (-1.05, 0.3, 0.75), (0.45, -0.45, 0.8),
+               (-0.5, -0.3, 0.65), (-1.55, 0.62, 0.42), (-0.8, 0.72, 0.48), (0.05, 0.75, 0.5),
+               (0.9, 0.72, 0.48), (1.7, 0.6, 0.42))
+
+
 def cloud(c, x, y, s, alpha=0.95):
-    c.set_source_rgba(1, 1, 1, alpha)
-    for dx, dy, r in ((0, 0, 1.0), (1.1, 0.25, 0.8), (-1.05, 0.3, 0.75), (0.45, -0.45, 0.8), (-0.5, -0.3, 0.65)):
+    """A whole cloud: every puff in one path, filled once (so overlaps do not
+    show), white on top and a touch of sky blue underneath."""
+    c.new_path()
+    for dx, dy, r in CLOUD_PUFFS:
+        c.new_sub_path()
         c.arc(x + dx * s, y + dy * s, r * s, 0, 2 * math.pi)
-        c.fill()
-    c.rectangle(x - 1.5 * s, y + 0.2 * s, 3.2 * s, 0.85 * s)
+    g = cairo.LinearGradient(0, y - 1.25 * s, 0, y + 1.25 * s)
+    g.add_color_stop_rgba(0, 1, 1, 1, alpha)
+    g.add_color_stop_rgba(0.6, 1, 1, 1, alpha)
+    g.add_color_stop_rgba(1, 0.9, 0.95, 1, alpha)
+    c.set_source(g)
     c.fill()
 
 

@@ -103,7 +103,7 @@ def coin(name, label, kind):
     save(s, name)
 
 
-def box(name, size, color, radius=22, empty=False, mark=None):
+def box(name, size, color, radius=22, empty=False, mark=None, shine=0.35):
     s, c = new(size, size)
     m = 6
     if empty:
@@ -125,7 +125,7 @@ def box(name, size, color, radius=22, empty=False, mark=None):
         c.set_source_rgba(1, 1, 1, 0.22)
         c.set_line_width(3)
         c.stroke()
-        gfx.gloss(c, m, m, size - 2 * m, size - 2 * m, 0.35)
+        gfx.gloss(c, m, m, size - 2 * m, size - 2 * m, shine)
     save(s, name)
 
 
@@ -150,6 +150,14 @@ def name_circle(name, color):
     save(s, name)
 
 
+# Clock faces: big numerals near the rim, and hands that stop short of them,
+# so that the 12 stays readable under the minute hand at every full hour.
+CLOCK_NUMERAL_SIZE = 23      # pixels of a 150-pixel face
+CLOCK_NUMERAL_RADIUS = 44    # centre of each numeral from the middle
+CLOCK_MINUTE_HAND = 29       # the long hand ends below the numerals
+CLOCK_HOUR_HAND = 20
+
+
 def clock(name, hour):
     size = 150
     s, c = new(size, size)
@@ -158,31 +166,31 @@ def clock(name, hour):
     gfx.drop_shadow(c, lambda: c.arc(cx, cy, r, 0, 2 * math.pi), dy=4, alpha=0.25)
     c.arc(cx, cy, r, 0, 2 * math.pi)
     gfx.shaded(c, gfx.RED, cy - r, cy + r, width=4)
-    c.arc(cx, cy, r - 10, 0, 2 * math.pi)
+    c.arc(cx, cy, r - 9, 0, 2 * math.pi)
     c.set_source_rgb(1, 1, 1)
     c.fill()
+    # a dot for each minute just inside the rim, a bigger one at each hour
     for i in range(60):
         a = math.radians(i * 6 - 90)
-        r0 = r - 15 if i % 5 else r - 20
-        c.move_to(cx + r0 * math.cos(a), cy + r0 * math.sin(a))
-        c.line_to(cx + (r - 12) * math.cos(a), cy + (r - 12) * math.sin(a))
-        c.set_source_rgba(*gfx.INK, 0.7 if i % 5 == 0 else 0.25)
-        c.set_line_width(3 if i % 5 == 0 else 1.5)
-        c.stroke()
+        c.arc(cx + (r - 13) * math.cos(a), cy + (r - 13) * math.sin(a),
+              1.7 if i % 5 == 0 else 0.9, 0, 2 * math.pi)
+        c.set_source_rgba(*gfx.INK, 0.75 if i % 5 == 0 else 0.35)
+        c.fill()
     for n in range(1, 13):
         a = math.radians(n * 30 - 90)
-        text(c, str(n), cx + (r - 32) * math.cos(a), cy + (r - 32) * math.sin(a), 17,
-             fill=gfx.INK, outline=None, shadow=False)
+        text(c, str(n), cx + CLOCK_NUMERAL_RADIUS * math.cos(a), cy + CLOCK_NUMERAL_RADIUS * math.sin(a),
+             CLOCK_NUMERAL_SIZE, fill=gfx.INK, outline=None, shadow=False)
     c.set_line_cap(cairo.LINE_CAP_ROUND)
-    # hour hand (short, thick) at the hour; minute hand (long) at 12
-    for length, width, col, ang in ((r * 0.45, 9, gfx.BLUE, hour % 12 * 30), (r * 0.7, 6, gfx.INK, 0)):
+    # hour hand (short, thick) at the hour; minute hand (longer, thinner) at 12
+    for length, width, col, ang in ((CLOCK_HOUR_HAND, 9, gfx.BLUE, hour % 12 * 30),
+                                    (CLOCK_MINUTE_HAND, 5, gfx.INK, 0)):
         a = math.radians(ang - 90)
         c.move_to(cx, cy)
         c.line_to(cx + length * math.cos(a), cy + length * math.sin(a))
         c.set_source_rgb(*col)
         c.set_line_width(width)
         c.stroke()
-    c.arc(cx, cy, 7, 0, 2 * math.pi)
+    c.arc(cx, cy, 6, 0, 2 * math.pi)
     c.set_source_rgb(*gfx.ORANGE)
     c.fill()
     save(s, name)
@@ -258,13 +266,44 @@ def numbered(name, n, icon, color):
 
 
 def empty_slot(name, w, h, color):
+    """A place that waits for a picture: a soft hollow pressed into the page
+    (shadow under its top edge, light on its lower lip), clearly empty on
+    purpose, whether it carries a number on the board or was emptied in the
+    tray."""
     s, c = new(w, h)
-    gfx.rrect(c, 4, 4, w - 8, h - 8, 16)
-    c.set_source_rgba(1, 1, 1, 0.8)
-    c.fill_preserve()
-    c.set_source_rgb(*color)
-    c.set_dash([12, 8])
-    c.set_line_width(5)
+    m, rad = 4, 16
+
+    def shape():
+        gfx.rrect(c, m, m, w - 2 * m, h - 2 * m, rad)
+
+    shape()
+    c.set_source(gfx.vgrad(m, h - m, gfx.darken(color, 0.05), gfx.lighten(color, 0.35)))
+    c.save()
+    c.clip_preserve()
+    c.push_group()
+    c.paint()
+    c.pop_group_to_source()
+    c.paint_with_alpha(0.45)
+    # the hollow's shadow: darker under the top edge, fading downwards
+    c.set_source(gfx.vgrad(m, m + 16, (0, 0, 0), (0, 0, 0)))
+    g = cairo.LinearGradient(0, m, 0, m + 18)
+    g.add_color_stop_rgba(0, 0, 0, 0, 0.22)
+    g.add_color_stop_rgba(1, 0, 0, 0, 0)
+    c.set_source(g)
+    c.paint()
+    c.restore()
+    # light on the lower lip, a quiet rim all round
+    gfx.rrect(c, m + 1.5, m + 1.5, w - 2 * m - 3, h - 2 * m - 3, rad - 1.5)
+    g = cairo.LinearGradient(0, m, 0, h - m)
+    g.add_color_stop_rgba(0, 1, 1, 1, 0)
+    g.add_color_stop_rgba(0.6, 1, 1, 1, 0)
+    g.add_color_stop_rgba(1, 1, 1, 1, 0.9)
+    c.set_source(g)
+    c.set_line_width(3)
+    c.stroke()
+    shape()
+    c.set_source_rgba(*gfx.darken(color, 0.25), 0.75)
+    c.set_line_width(2.5)
     c.stroke()
     save(s, name)
 
@@ -334,7 +373,9 @@ def main(content):
         for n in range(1, info["count"] + 1):
             numbered("L1_Item_%d_%d.png" % (sset, n - 1), n, info["icon"], BOX_COLORS[(n - 1) % 12])
     empty_slot("L1_Item_7_Box.png", 170, 78, gfx.hexc("#8E9AAF"))
-    box("L32_Box.png", 90, gfx.hexc("#8E9AAF"), 18)
+    # Name building: the target letters are drawn over this box in white at
+    # 40 % opacity, so the box is deep enough for them to stand out clearly.
+    box("L32_Box.png", 90, gfx.hexc("#3C3F8F"), 18, shine=0.12)
     box("L32_Box_2.png", 90, gfx.YELLOW, 18)
     box("L32_Box_3.png", 90, gfx.LIME, 18)
     for i, col in enumerate([gfx.RED, gfx.ORANGE, gfx.YELLOW, gfx.GREEN, gfx.TEAL, gfx.BLUE, gfx.PURPLE, gfx.PINK], 1):
