@@ -161,6 +161,10 @@ bool Runtime::init(const Options& o) {
     d.setRenderer(renderer_.get());
     d.setAudio(audio_.get());
     d.setHost(&host_);
+    // Leaving and coming back are handled the moment they happen: a phone
+    // may stop the process right after, and a hidden browser page runs no
+    // more frames to read the queue.
+    SDL_AddEventWatch(&Runtime::watchEvent, this);
     SDL_Window* w = window_;
     SDL_Renderer* r = sdlRenderer_;
     // The game asks for its view by title; it is this window.
@@ -174,6 +178,7 @@ bool Runtime::init(const Options& o) {
 void Runtime::shutdown() {
     if (!started_) return;
     started_ = false;
+    SDL_DelEventWatch(&Runtime::watchEvent, this);
     eng::Director& d = eng::Director::get();
     d.reset();
     d.textures().clear();
@@ -226,6 +231,17 @@ void Runtime::enterForeground() {
         app->applicationWillEnterForeground();
     else
         eng::Director::get().startAnimation();
+}
+
+int Runtime::watchEvent(void* self, SDL_Event* e) {
+    auto* rt = static_cast<Runtime*>(self);
+    if (e->type == SDL_APP_WILLENTERBACKGROUND ||
+        (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN))
+        rt->enterBackground();
+    else if (e->type == SDL_APP_DIDENTERFOREGROUND ||
+             (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SHOWN))
+        rt->enterForeground();
+    return 1;
 }
 
 bool Runtime::handleEvent(const SDL_Event& e) {
@@ -293,10 +309,12 @@ bool Runtime::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     enterForeground();
                     break;
@@ -369,6 +387,17 @@ void browserFrame(void* rt) {
     if (!static_cast<Runtime*>(rt)->step()) emscripten_cancel_main_loop();
 }
 }  // namespace
+
+// The page calls this for the browser's own back button or gesture: it is
+// the game's back key, read in the next frame like any other key.
+extern "C" EMSCRIPTEN_KEEPALIVE void pebblewick_back_key() {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+}
 
 int Runtime::run() {
     // The browser calls each frame itself, in time with the display.

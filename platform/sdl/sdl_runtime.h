@@ -86,6 +86,7 @@ public:
     LogHost& host() { return host_; }
 
 private:
+    static int watchEvent(void* self, SDL_Event* e);
     void enterBackground();
     void enterForeground();
     int fingerId(SDL_FingerID f);
