@@ -1,0 +1,447 @@
+// The browser version in Debian's Chromium, driven with playwright-core as a
+// child would use it: real touch events (one finger, a drag, two fingers at
+// once), the browser's back button, a hidden page, and a reload with the
+// network cut. What the game shows is checked in the page's pixels.
+//
+// Run by tests/web/run: WEB_DIR is the built page, SHOT_DIR gets a picture
+// of each category's first activity.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+
+const WEB_DIR = process.env.WEB_DIR;
+const SHOT_DIR = process.env.SHOT_DIR;
+const DESIGN = { width: 1136, height: 640 };
+// A tablet's shape, not the game's: the game stretches to it exactly.
+const VIEW = { width: 1024, height: 768 };
+
+let server;
+let base;
+let browser;
+let lab;
+
+// --- the page and the pixels -------------------------------------------------
+
+before(async () => {
+  assert.ok(WEB_DIR && fs.existsSync(path.join(WEB_DIR, "index.html")), "WEB_DIR must hold the built page");
+  const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
+  server = await serve(WEB_DIR, 0);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    args: [
+      "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+    ],
+  });
+  // A page of its own decodes screenshots with the browser's PNG decoder.
+  lab = await (await browser.newContext()).newPage();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// Opens the game in a fresh touch-screen context; `query` is the address's
+// options (scene, seed, set).
+async function openGame(query = "", view = VIEW) {
+  const context = await browser.newContext({ viewport: view, hasTouch: true });
+  const page = await context.newPage();
+  const log = [];
+  page.on("console", (m) => log.push(m.text()));
+  page.on("pageerror", (e) => log.push("page error: " + e.message));
+  const started = Date.now();
+  await page.goto(base + (query ? "?" + query : ""));
+  await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+  const cdp = await context.newCDPSession(page);
+  return { context, page, cdp, log, startMs: Date.now() - started };
+}
+
+// Design space (1136 x 640, y up) to the page's pixels, stretched exactly.
+function toPage(page, [x, y]) {
+  const v = page.viewportSize();
+  return { x: (x * v.width) / DESIGN.width, y: ((DESIGN.height - y) * v.height) / DESIGN.height };
+}
+
+// The mean colour of a 9 x 9 square around each design point, on one
+// screenshot of the page.
+async function colours(page, points) {
+  const png = (await page.screenshot()).toString("base64");
+  const spots = points.map((p) => toPage(page, p));
+  return lab.evaluate(async ({ png, spots }) => {
+    const blob = await (await fetch("data:image/png;base64," + png)).blob();
+    const img = await createImageBitmap(blob);
+    const g = new OffscreenCanvas(img.width, img.height).getContext("2d");
+    g.drawImage(img, 0, 0);
+    return spots.map(({ x, y }) => {
+      const d = g.getImageData(Math.round(x) - 4, Math.round(y) - 4, 9, 9).data;
+      const sum = [0, 0, 0];
+      for (let i = 0; i < d.length; i += 4) for (let c = 0; c < 3; c++) sum[c] += d[i + c];
+      return sum.map((s) => Math.round(s / (d.length / 4)));
+    });
+  }, { png, spots });
+}
+
+function near(a, b, tolerance = 40) {
+  return a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
+}
+
+// Waits until every named design point shows its colour; returns what was seen.
+async function waitForColours(page, expected, what, timeoutMs = 8000) {
+  const names = Object.keys(expected);
+  const deadline = Date.now() + timeoutMs;
+  let seen;
+  for (;;) {
+    seen = await colours(page, names.map((n) => expected[n][0]));
+    if (names.every((n, i) => near(seen[i], expected[n][1]))) return seen;
+    if (Date.now() > deadline) break;
+    await page.waitForTimeout(150);
+  }
+  const report = names.map((n, i) => `${n}: saw ${seen[i]}, wanted ${expected[n][1]}`).join("; ");
+  assert.fail(`${what} not seen: ${report}`);
+}
+
+// --- real touches ----------------------------------------------------------------
+
+// One touch event with every finger now on the glass; fingers are
+// [id, [x, y]] in design space.
+async function touch(g, type, fingers) {
+  await g.cdp.send("Input.dispatchTouchEvent", {
+    type,
+    touchPoints: fingers.map(([id, p]) => ({ id, ...toPage(g.page, p), radiusX: 8, radiusY: 8, force: 1 })),
+  });
+}
+
+async function tap(g, p) {
+  await touch(g, "touchStart", [[1, p]]);
+  await g.page.waitForTimeout(60);
+  await touch(g, "touchEnd", []);
+}
+
+async function drag(g, from, to, steps = 12) {
+  await touch(g, "touchStart", [[1, from]]);
+  for (let i = 1; i <= steps; i++) {
+    const t = i / steps;
+    await touch(g, "touchMove", [[1, [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]]]);
+    await g.page.waitForTimeout(20);
+  }
+  await touch(g, "touchEnd", []);
+}
+
+// Hides or shows the page as another tab or the tablet's home button would.
+// (Headless Chromium keeps every page visible, so the page is told the way
+// the browser tells it: its visibility changes and the event fires.)
+async function setHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+// What reaches the loudspeaker over a third of a second: the audio
+// context's state and the loudest sample the game's mixer sent.
+async function listen(page) {
+  return page.evaluate(async () => {
+    const sdl = Module.SDL2;
+    const ctx = sdl.audioContext;
+    if (!window.testEar) {
+      window.testEar = ctx.createAnalyser();
+      window.testEar.fftSize = 2048;
+      sdl.audio.scriptProcessorNode.connect(window.testEar);
+    }
+    const samples = new Float32Array(2048);
+    let peak = 0;
+    for (let i = 0; i < 6; i++) {
+      await new Promise((r) => setTimeout(r, 60));
+      window.testEar.getFloatTimeDomainData(samples);
+      for (const v of samples) peak = Math.max(peak, Math.abs(v));
+    }
+    return { state: ctx.state, peak };
+  });
+}
+
+// --- what the child sees ----------------------------------------------------------
+
+// Design points of each screen and their colours.
+const HOME = {
+  sky: [[60, 560], [140, 216, 255]],
+  pictures: [[500, 190], [228, 145, 31]],
+  numbers: [[630, 190], [51, 112, 207]],
+  letters: [[300, 55], [54, 169, 107]],
+  bubbles: [[630, 55], [124, 76, 178]],
+  sound: [[1053, 140], [52, 180, 168]],
+  star: [[1030, 40], [233, 94, 99]],
+};
+const PICTURES_BUTTON = [401, 233];
+// The Pictures menu: its first item (fruits), its third (vehicles) and the
+// home button.
+const PICTURES_MENU = {
+  fruits: [[420, 420], [233, 151, 40]],
+  vehicles: [[840, 420], [65, 130, 233]],
+  home: [[88, 530], [108, 161, 245]],
+};
+const FRUITS_BUTTON = [299, 454];
+// Picture matching: three pieces wait at the bottom, the faded place at the top.
+const PIECES = [[190.8, 125], [568, 125], [945.2, 125]];
+const PLACE = [568, 416.67];
+// Five points over a piece's middle.
+function around([x, y]) {
+  return [[0, 0], [-25, 20], [25, 20], [-25, -25], [25, -25]].map(([dx, dy]) => [x + dx, y + dy]);
+}
+const AROUND_PLACE = around(PLACE);
+
+function changed(a, b) {
+  return a.filter((c, i) => !near(c, b[i], 30)).length;
+}
+
+test("the home scene is drawn, stretched to the window exactly", async () => {
+  const g = await openGame();
+  try {
+    await waitForColours(g.page, HOME, "the home scene");
+    const size = await g.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return { w: c.width, h: c.height, scrollW: document.documentElement.scrollWidth };
+    });
+    assert.deepEqual([size.w, size.h], [VIEW.width, VIEW.height]);
+    assert.equal(size.scrollW, VIEW.width, "the page does not scroll sideways");
+    console.log(`page ready ${g.startMs} ms after it was asked for`);
+  } finally {
+    await g.context.close();
+  }
+});
+
+test("a touch on a category opens its menu; the back button and Escape go home inside the page", async () => {
+  const g = await openGame();
+  try {
+    await waitForColours(g.page, HOME, "the home scene");
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(g.page, PICTURES_MENU, "the Pictures menu");
+    const address = g.page.url();
+    await g.page.goBack();
+    await waitForColours(g.page, HOME, "the home scene after the browser's back button");
+    assert.equal(g.page.url(), address, "the child is still on the game's page");
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(g.page, PICTURES_MENU, "the Pictures menu again");
+    await g.page.keyboard.press("Escape");
+    await waitForColours(g.page, HOME, "the home scene after Escape");
+  } finally {
+    await g.context.close();
+  }
+});
+
+test("the mouse is one finger; the mouse events a browser makes up after a touch are dropped", async () => {
+  const g = await openGame();
+  try {
+    await waitForColours(g.page, HOME, "the home scene");
+    await g.page.evaluate(() => {
+      window.mouseSeen = 0;
+      for (const t of ["mousedown", "mouseup"]) document.getElementById("canvas").addEventListener(t, () => window.mouseSeen++);
+    });
+    await tap(g, [60, 560]);
+    await g.page.waitForTimeout(300);
+    assert.equal(await g.page.evaluate(() => window.mouseSeen), 0, "no mouse event after a touch");
+    await g.page.waitForTimeout(1100);
+    const p = toPage(g.page, PICTURES_BUTTON);
+    await g.page.mouse.click(p.x, p.y);
+    await waitForColours(g.page, PICTURES_MENU, "the Pictures menu opened with the mouse");
+  } finally {
+    await g.context.close();
+  }
+});
+
+test("an activity opened from its menu is played to its praise with a drag", async () => {
+  const g = await openGame();
+  try {
+    await waitForColours(g.page, HOME, "the home scene");
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(g.page, PICTURES_MENU, "the Pictures menu");
+    await tap(g, FRUITS_BUTTON);
+    // The pieces come in; then the child tries them one by one, as a child would.
+    await g.page.waitForTimeout(3000);
+    const faded = await colours(g.page, AROUND_PLACE);
+    let placed = -1;
+    for (let i = 0; i < PIECES.length && placed < 0; i++) {
+      await drag(g, PIECES[i], PLACE);
+      await g.page.waitForTimeout(500);
+      const now = await colours(g.page, AROUND_PLACE);
+      if (changed(now, faded) >= 3) {
+        placed = i;
+        if (SHOT_DIR) await g.page.screenshot({ path: path.join(SHOT_DIR, "praise.png") });
+      }
+      else await g.page.waitForTimeout(700);  // a wrong piece swipes home first
+    }
+    assert.ok(placed >= 0, "one of the three pieces fills its faded place");
+  } finally {
+    await g.context.close();
+  }
+});
+
+test("two fingers at once: while one finger holds a piece, a second one takes none", async () => {
+  // The first question of this seed is the same on every runtime.
+  const g = await openGame("scene=Level_1_1&seed=3");
+  try {
+    await g.page.waitForTimeout(3000);
+    const first = [300, 300];
+    const second = [820, 300];
+    const spots = [...around(PIECES[0]), ...around(PIECES[1]), ...around(first), ...around(second)];
+    const before = await colours(g.page, spots);
+    await touch(g, "touchStart", [[1, PIECES[0]]]);
+    await touch(g, "touchStart", [[1, PIECES[0]], [2, PIECES[1]]]);
+    for (let i = 1; i <= 10; i++) {
+      const t = i / 10;
+      const lerp = (a, b) => [a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t];
+      await touch(g, "touchMove", [[1, lerp(PIECES[0], first)], [2, lerp(PIECES[1], second)]]);
+      await g.page.waitForTimeout(20);
+    }
+    await g.page.waitForTimeout(100);
+    const during = await colours(g.page, spots);
+    const moved = (k) => changed(during.slice(5 * k, 5 * k + 5), before.slice(5 * k, 5 * k + 5));
+    assert.ok(moved(0) >= 2, "the first finger's piece left its home");
+    assert.ok(moved(2) >= 2, "and is under the first finger");
+    assert.equal(moved(1), 0, "the piece under the second finger stays at home");
+    assert.equal(moved(3), 0, "the second finger carries nothing");
+    await touch(g, "touchEnd", [[2, second]]);
+    await touch(g, "touchEnd", []);
+  } finally {
+    await g.context.close();
+  }
+});
+
+test("sound starts at the first touch; a hidden page pauses it and showing it resumes it", async () => {
+  const g = await openGame();
+  try {
+    await waitForColours(g.page, HOME, "the home scene");
+    // Headless Chromium lets audio start without a gesture; a tablet's
+    // browser holds it until the first touch, as here.
+    await g.page.evaluate(() => Module.SDL2.audioContext.suspend());
+    assert.equal((await listen(g.page)).state, "suspended");
+    await tap(g, [60, 560]);
+    await g.page.waitForTimeout(300);
+    const playing = await listen(g.page);
+    assert.equal(playing.state, "running");
+    assert.ok(playing.peak > 0.01, `the music is heard after the first touch (peak ${playing.peak})`);
+    await setHidden(g.page, true);
+    await g.page.waitForTimeout(200);
+    const hidden = await listen(g.page);
+    assert.ok(hidden.peak < 0.001, `nothing is heard while the page is hidden (peak ${hidden.peak})`);
+    assert.ok(g.log.some((l) => l.includes("entering the background")), "the game went to the background");
+    await setHidden(g.page, false);
+    await g.page.waitForTimeout(300);
+    const back = await listen(g.page);
+    console.log(`loudest sample: ${playing.peak.toFixed(3)} playing, ${hidden.peak.toFixed(4)} hidden, ${back.peak.toFixed(3)} shown again`);
+    assert.ok(back.peak > 0.01, `the music comes back with the page (peak ${back.peak})`);
+  } finally {
+    await g.context.close();
+  }
+});
+
+test("held upright the page asks to turn the device; turned back the game fills the window again", async () => {
+  const g = await openGame();
+  try {
+    await waitForColours(g.page, HOME, "the home scene");
+    await g.page.setViewportSize({ width: 600, height: 900 });
+    await g.page.waitForTimeout(300);
+    assert.equal(await g.page.evaluate(() => getComputedStyle(document.getElementById("turn")).display), "flex");
+    const corner = (await g.page.screenshot({ clip: { x: 2, y: 2, width: 1, height: 1 } })).toString("base64");
+    assert.ok(corner.length > 0);
+    await g.page.setViewportSize({ width: 900, height: 600 });
+    await waitForColours(g.page, HOME, "the home scene after turning back");
+    const size = await g.page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+    assert.deepEqual(size, [900, 600]);
+    const prevented = await g.page.evaluate(() => {
+      const e = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      document.getElementById("canvas").dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    assert.ok(prevented, "no context menu");
+  } finally {
+    await g.context.close();
+  }
+});
+
+test("after one visit the game starts and plays with the network cut", async () => {
+  const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
+  const own = await serve(WEB_DIR, 0);
+  const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    const address = `http://127.0.0.1:${own.address().port}/`;
+    await page.goto(address);
+    await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const closed = new Promise((ok) => own.close(ok));
+    own.closeAllConnections();
+    await closed;
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    const cdp = await context.newCDPSession(page);
+    const g = { context, page, cdp };
+    await waitForColours(page, HOME, "the home scene from the offline copy");
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(page, PICTURES_MENU, "the Pictures menu from the offline copy");
+  } finally {
+    await context.close();
+    own.close();
+  }
+});
+
+test("a new version replaces the old one as a whole", async () => {
+  const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
+  const dir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-web-"));
+  fs.cpSync(WEB_DIR, dir, { recursive: true });
+  const own = await serve(dir, 0);
+  const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${own.address().port}/`);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const old = await page.evaluate(() => caches.keys());
+    assert.equal(old.length, 1);
+    // The next build: another page and so another version of the worker.
+    const html = path.join(dir, "index.html");
+    fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("</body>", "<!-- the next version --></body>"));
+    const sw = path.join(dir, "sw.js");
+    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"'));
+    await page.reload();
+    // The reload finds the new worker; it fills its cache, then takes over.
+    const deadline = Date.now() + 30000;
+    while ((await page.evaluate(() => caches.keys())).join() !== "pebblewick-next") {
+      assert.ok(Date.now() < deadline, "the new version's cache replaces the old one");
+      await page.waitForTimeout(200);
+    }
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    assert.ok((await page.content()).includes("the next version"), "the page now comes from the new version");
+  } finally {
+    await context.close();
+    own.closeAllConnections();
+    own.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("a picture of each category's first activity", async () => {
+  const shots = SHOT_DIR || fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-shots-"));
+  fs.mkdirSync(shots, { recursive: true });
+  for (const scene of ["Level_1_1", "Level_2_1", "Level_3_1", "Level_4_1"]) {
+    const g = await openGame(`scene=${scene}&seed=1`, { width: 1136, height: 640 });
+    try {
+      await g.page.waitForTimeout(3500);
+      const file = path.join(shots, `${scene}.png`);
+      await g.page.screenshot({ path: file });
+      const seen = await colours(g.page, [HOME.pictures[0], HOME.letters[0], HOME.star[0]]);
+      const home = [HOME.pictures[1], HOME.letters[1], HOME.star[1]];
+      assert.ok(seen.some((c, i) => !near(c, home[i])), `${scene} is not the home scene`);
+      assert.deepEqual(g.log.filter((l) => /page error|not found/.test(l)), [], `${scene} found all it asked for`);
+    } finally {
+      await g.context.close();
+    }
+  }
+});
