@@ -7,15 +7,15 @@ namespace {
 
 // The platform's host does the calling: JNI on Android; on a desktop it
 // writes one log line naming the call, and the headless runtime records it.
-void callHost(const char* method) {
-    if (eng::Host* host = eng::Director::get().host()) host->callStaticVoid(game::kHostActivityClass, method, "()V");
+void callHost(const game::HostMethod& m) {
+    if (eng::Host* host = eng::Director::get().host()) host->callStaticVoid(game::kHostActivityClass, m.name, m.signature);
 }
 
 }  // namespace
 
-void AdCall_Jni::ShowBanner() { callHost("bannerEnabled"); }
-void AdCall_Jni::HideBanner() { callHost("HideBanner"); }
-void AdCall_Jni::showFullScreenAd() { callHost("showInterstitial"); }
-void AdCall_Jni::MoreGame() { callHost("OpenMoreGame"); }
-void AdCall_Jni::RateGame() { callHost("openRateGame"); }
-void AdCall_Jni::BackButtonClicked() { callHost("BackButtonClicked"); }
+void AdCall_Jni::ShowBanner() { callHost(game::kShowBanner); }
+void AdCall_Jni::HideBanner() { callHost(game::kHideBanner); }
+void AdCall_Jni::showFullScreenAd() { callHost(game::kShowFullScreenAd); }
+void AdCall_Jni::MoreGame() { callHost(game::kMoreGames); }
+void AdCall_Jni::RateGame() { callHost(game::kRateGame); }
+void AdCall_Jni::BackButtonClicked() { callHost(game::kBackButton); }

@@ -10,7 +10,12 @@
 #include "engine/log.h"
 
 #ifndef PEBBLEWICK_ASSET_DIR
+#ifdef __ANDROID__
+// The app package's own asset folder: SDL reads a relative path from there.
+#define PEBBLEWICK_ASSET_DIR ""
+#else
 #define PEBBLEWICK_ASSET_DIR "assets"
+#endif
 #endif
 
 namespace eng::assets {

@@ -1,6 +1,9 @@
-// The library's entry points on Android. The host activity loads the
-// library (JNI_OnLoad keeps the VM and installs the host), then calls
-// nativeInit each time it sets up the engine.
+// The library's entry points on Android, besides SDL_main (the desktop
+// program's main, which SDL's headers rename on Android; SDL's activity runs
+// it on the game's thread each time it sets up the engine, and it makes the
+// application through the game's native entry). Loading the library keeps
+// the VM and installs the JNI host, so the runtime sends the game's host
+// calls there; the activity then hands over its class loader.
 #ifdef __ANDROID__
 
 #include <android/log.h>
@@ -8,7 +11,6 @@
 
 #include <memory>
 
-#include "app/SceneRegistry.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "platform/android/JniHost.h"
@@ -39,19 +41,19 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     return JNI_VERSION_1_6;
 }
 
-// org.pebblewick.game.AppActivity.nativeInit(): the activity hands over its
-// class loader, so the host class is found from the game's own thread too.
-extern "C" JNIEXPORT void JNICALL Java_org_pebblewick_game_AppActivity_nativeInit(JNIEnv* env, jobject activity) {
-    if (host()) {
-        jclass cls = env->GetObjectClass(activity);
-        jmethodID getLoader = env->GetMethodID(cls, "getClassLoader", "()Ljava/lang/ClassLoader;");
-        jobject loader = getLoader ? env->CallObjectMethod(activity, getLoader) : nullptr;
-        if (platform::clearPendingException(env)) loader = nullptr;
-        host()->setClassLoader(env, loader);
-        if (loader) env->DeleteLocalRef(loader);
-        env->DeleteLocalRef(cls);
-    }
-    game::nativeInit();
+// org.pebblewick.game.AppActivity.nativeAttachHost(), from the activity's
+// onCreate: with the activity's class loader the host class is found from
+// the game's own thread too (FindClass there sees only the system's classes).
+extern "C" JNIEXPORT void JNICALL Java_org_pebblewick_game_AppActivity_nativeAttachHost(JNIEnv* env,
+                                                                                      jobject activity) {
+    if (!host()) return;
+    jclass cls = env->GetObjectClass(activity);
+    jmethodID getLoader = env->GetMethodID(cls, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = getLoader ? env->CallObjectMethod(activity, getLoader) : nullptr;
+    if (platform::clearPendingException(env)) loader = nullptr;
+    host()->setClassLoader(env, loader);
+    if (loader) env->DeleteLocalRef(loader);
+    env->DeleteLocalRef(cls);
 }
 
 #endif  // __ANDROID__

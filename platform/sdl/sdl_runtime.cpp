@@ -160,7 +160,8 @@ bool Runtime::init(const Options& o) {
     audio_ = std::make_unique<MixerAudio>(MixerAudio::Opening::InBackground);
     d.setRenderer(renderer_.get());
     d.setAudio(audio_.get());
-    d.setHost(&host_);
+    platformHost_ = d.host();
+    d.setHost(platformHost_ ? platformHost_ : &host_);
     // Leaving and coming back are handled the moment they happen: a phone
     // may stop the process right after, and a hidden browser page runs no
     // more frames to read the queue.
@@ -184,7 +185,7 @@ void Runtime::shutdown() {
     d.textures().clear();
     d.setRenderer(nullptr);
     d.setAudio(nullptr);
-    d.setHost(nullptr);
+    d.setHost(platformHost_);
     d.setView(nullptr);
     d.setViewFactory(nullptr);
     renderer_.reset();

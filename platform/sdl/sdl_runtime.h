@@ -97,6 +97,10 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<MixerAudio> audio_;
     LogHost host_;
+    // The host the platform installed before the runtime started (Android's
+    // JNI host, from when the library was loaded): the game's host calls go
+    // there, and it is put back at shutdown. Without one, the log host.
+    eng::Host* platformHost_ = nullptr;
     bool started_ = false;
     bool background_ = false;
     bool mouseDown_ = false;

@@ -1,0 +1,7 @@
+// Compile-only stand-in for scripts/check-android: just the members the host
+// activity uses, with their real signatures; no behaviour.
+package android.net;
+
+public abstract class Uri {
+    public static Uri parse(String uriString) { return null; }
+}

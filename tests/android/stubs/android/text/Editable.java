@@ -1,0 +1,5 @@
+// Compile-only stand-in for scripts/check-android: just the members the host
+// activity uses, with their real signatures; no behaviour.
+package android.text;
+
+public interface Editable extends CharSequence {}

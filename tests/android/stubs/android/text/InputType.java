@@ -1,0 +1,7 @@
+// Compile-only stand-in for scripts/check-android: just the members the host
+// activity uses, with their real signatures; no behaviour.
+package android.text;
+
+public interface InputType {
+    int TYPE_CLASS_NUMBER = 2;
+}
