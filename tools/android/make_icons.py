@@ -5,15 +5,15 @@ in front, and the first picture of the first picture set (an apple) inside
 it, in a rounded square.
 
 Usage: make_icons.py          writes android/app/src/main/res/mipmap-*/ic_launcher.png
-       make_icons.py --check  exits non-zero when an icon of the app differs from
-                              what this script makes now (a picture changed, or a
-                              density is missing)
+       make_icons.py --check  exits non-zero when a density's icon is missing or not
+                              a square picture of its size
+
+tools/assets/build runs it after the pictures, so the icon follows them.
 """
-import io
 import os
 import sys
 
-from PIL import Image, ImageChops, ImageDraw
+from PIL import Image, ImageDraw
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -49,42 +49,33 @@ def master():
     return icon
 
 
-def icons():
-    big = master()
-    for density, px in DENSITIES.items():
-        out = io.BytesIO()
-        big.resize((px, px), Image.LANCZOS).save(out, "PNG", optimize=True)
-        yield os.path.join(RES, "mipmap-" + density, "ic_launcher.png"), out.getvalue()
+def icon_path(density):
+    return os.path.join(RES, "mipmap-" + density, "ic_launcher.png")
 
 
-def same_picture(path, data):
-    """Whether the icon at path shows what data shows (a level or two of
-    difference allowed, for another build of the imaging library)."""
+def fits(path, px):
+    """Whether the icon at path is a px x px picture."""
     try:
-        have = Image.open(path).convert("RGBA")
+        with Image.open(path) as im:
+            return im.format == "PNG" and im.size == (px, px)
     except OSError:
         return False
-    want = Image.open(io.BytesIO(data)).convert("RGBA")
-    if have.size != want.size:
-        return False
-    return max(hi for _, hi in ImageChops.difference(have, want).getextrema()) <= 2
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, data in icons():
-        if check:
-            if not same_picture(path, data):
-                stale.append(os.path.relpath(path, REPO))
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-            print("icon: %s" % os.path.relpath(path, REPO))
-    if stale:
-        print("make_icons: out of date (run tools/android/make_icons.py): " + ", ".join(stale))
-        return 1
+    if "--check" in sys.argv[1:]:
+        bad = [d for d, px in DENSITIES.items() if not fits(icon_path(d), px)]
+        if bad:
+            print("make_icons: missing or of the wrong size (run tools/android/make_icons.py): " +
+                  ", ".join("mipmap-" + d for d in bad))
+            return 1
+        return 0
+    big = master()
+    for density, px in DENSITIES.items():
+        path = icon_path(density)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        big.resize((px, px), Image.LANCZOS).save(path, "PNG", optimize=True)
+        print("icon: %s" % os.path.relpath(path, REPO))
     return 0
 
 
