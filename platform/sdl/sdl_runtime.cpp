@@ -164,7 +164,8 @@ bool Runtime::init(const Options& o) {
     d.setHost(platformHost_ ? platformHost_ : &host_);
     // Leaving and coming back are handled the moment they happen: a phone
     // may stop the process right after, and a hidden browser page runs no
-    // more frames to read the queue.
+    // more frames to read the queue. (Watched from here on: making the
+    // renderer may hide and show the window once, which is no leaving.)
     SDL_AddEventWatch(&Runtime::watchEvent, this);
     SDL_Window* w = window_;
     SDL_Renderer* r = sdlRenderer_;
@@ -310,12 +311,10 @@ bool Runtime::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     enterForeground();
                     break;

@@ -54,11 +54,10 @@ async function openGame(query = "", view = VIEW) {
   const log = [];
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => log.push("page error: " + e.message));
-  const started = Date.now();
   await page.goto(base + (query ? "?" + query : ""));
   await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
   const cdp = await context.newCDPSession(page);
-  return { context, page, cdp, log, startMs: Date.now() - started };
+  return { context, page, cdp, log };
 }
 
 // Design space (1136 x 640, y up) to the page's pixels, stretched exactly.
@@ -209,7 +208,6 @@ test("the home scene is drawn, stretched to the window exactly", async () => {
     });
     assert.deepEqual([size.w, size.h], [VIEW.width, VIEW.height]);
     assert.equal(size.scrollW, VIEW.width, "the page does not scroll sideways");
-    console.log(`page ready ${g.startMs} ms after it was asked for`);
   } finally {
     await g.context.close();
   }

@@ -1,0 +1,52 @@
+// How long the browser version takes from the page being asked for to the
+// first home frame on screen, in Debian's headless Chromium with the files
+// served from 127.0.0.1: a first visit (every file downloaded) and a
+// return visit (files from the offline copy), several times each.
+//
+// usage: scripts/build-web, then
+//   NODE_PATH=~/.cache/pebblewick/npm/playwright-core-1.66.1/node_modules \
+//     node bench/web_start.cjs [build/web] [RUNS]
+"use strict";
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+
+async function main() {
+  const dir = path.resolve(process.argv[2] || "build/web");
+  const runs = Number(process.argv[3] || 5);
+  const { serve } = await import(path.join(__dirname, "..", "web", "serve.mjs"));
+  const server = await serve(dir, 0);
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--no-first-run"],
+  });
+  const firstFrame = (page) => page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+  const times = { "first visit": [], "return visit": [] };
+  for (let i = 0; i < runs; i++) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
+    const page = await context.newPage();
+    let t = Date.now();
+    await page.goto(address);
+    await firstFrame(page);
+    times["first visit"].push(Date.now() - t);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    t = Date.now();
+    await page.reload();
+    await firstFrame(page);
+    times["return visit"].push(Date.now() - t);
+    await context.close();
+  }
+  await browser.close();
+  server.closeAllConnections();
+  server.close();
+  for (const [what, ms] of Object.entries(times)) {
+    ms.sort((a, b) => a - b);
+    console.log(`${what}: median ${ms[Math.floor(ms.length / 2)]} ms, best ${ms[0]} ms, worst ${ms[ms.length - 1]} ms (${ms.length} runs)`);
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
