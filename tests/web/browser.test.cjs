@@ -48,8 +48,8 @@ after(async () => {
 
 // Opens the game in a fresh touch-screen context; `query` is the address's
 // options (scene, seed, set).
-async function openGame(query = "", view = VIEW) {
-  const context = await browser.newContext({ viewport: view, hasTouch: true });
+async function openGame(query = "", view = VIEW, more = {}) {
+  const context = await browser.newContext({ viewport: view, hasTouch: true, ...more });
   const page = await context.newPage();
   const log = [];
   page.on("console", (m) => log.push(m.text()));
@@ -71,18 +71,20 @@ function toPage(page, [x, y]) {
 async function colours(page, points) {
   const png = (await page.screenshot()).toString("base64");
   const spots = points.map((p) => toPage(page, p));
-  return lab.evaluate(async ({ png, spots }) => {
+  const cssWidth = page.viewportSize().width;
+  return lab.evaluate(async ({ png, spots, cssWidth }) => {
     const blob = await (await fetch("data:image/png;base64," + png)).blob();
     const img = await createImageBitmap(blob);
     const g = new OffscreenCanvas(img.width, img.height).getContext("2d");
     g.drawImage(img, 0, 0);
+    const k = img.width / cssWidth;  // screen pixels to the page's point
     return spots.map(({ x, y }) => {
-      const d = g.getImageData(Math.round(x) - 4, Math.round(y) - 4, 9, 9).data;
+      const d = g.getImageData(Math.round(x * k) - 4, Math.round(y * k) - 4, 9, 9).data;
       const sum = [0, 0, 0];
       for (let i = 0; i < d.length; i += 4) for (let c = 0; c < 3; c++) sum[c] += d[i + c];
       return sum.map((s) => Math.round(s / (d.length / 4)));
     });
-  }, { png, spots });
+  }, { png, spots, cssWidth });
 }
 
 function near(a, b, tolerance = 40) {
@@ -214,9 +216,12 @@ test("the home scene is drawn, stretched to the window exactly", async () => {
 });
 
 test("a touch on a category opens its menu; the back button and Escape go home inside the page", async () => {
-  const g = await openGame();
+  // A tablet's sharp screen: two pixels to the page's point.
+  const g = await openGame("", VIEW, { deviceScaleFactor: 2 });
   try {
     await waitForColours(g.page, HOME, "the home scene");
+    const canvas = await g.page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+    assert.deepEqual(canvas, [2 * VIEW.width, 2 * VIEW.height], "the game draws every pixel of a sharp screen");
     await tap(g, PICTURES_BUTTON);
     await waitForColours(g.page, PICTURES_MENU, "the Pictures menu");
     const address = g.page.url();
