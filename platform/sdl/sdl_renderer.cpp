@@ -327,6 +327,27 @@ void SdlRenderer::destroyPage(int page) {
     if (size_t(page) < pages_.size()) pages_[size_t(page)] = nullptr;
 }
 
+bool SdlRenderer::fillPlace(SDL_Texture* page, const SDL_Rect& dst, const uint32_t* px) {
+    if (!targets_) return SDL_UpdateTexture(page, &dst, px, dst.w * 4) == 0;
+    // Drawn into the page rather than written into it: writing into a
+    // texture that queued drawing still reads makes a GL driver wait for
+    // that drawing, while drawing into it just queues behind it.
+    SDL_Texture* piece = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, dst.w, dst.h);
+    if (!piece) return SDL_UpdateTexture(page, &dst, px, dst.w * 4) == 0;
+    SDL_UpdateTexture(piece, nullptr, px, dst.w * 4);
+    SDL_SetTextureBlendMode(piece, SDL_BLENDMODE_NONE);
+    SDL_Texture* prev = SDL_GetRenderTarget(r_);
+    SDL_SetRenderTarget(r_, page);
+    SDL_RenderCopy(r_, piece, nullptr, &dst);
+    SDL_SetRenderTarget(r_, prev);
+    if (prev)
+        SDL_RenderSetScale(r_, 1.f, 1.f);
+    else
+        applyDesignScale();
+    SDL_DestroyTexture(piece);
+    return true;
+}
+
 bool SdlRenderer::packSurface(SDL_Surface* argb, bool text, Entry& e) {
     if (!atlasOn_) return false;
     // One extra pixel round the picture repeats its edge, so that smooth
@@ -350,7 +371,7 @@ bool SdlRenderer::packSurface(SDL_Surface* argb, bool text, Entry& e) {
     }
     SDL_UnlockSurface(argb);
     SDL_Rect dst{place.x, place.y, w, h};
-    if (SDL_UpdateTexture(pages_[size_t(place.page)], &dst, px.data(), w * 4) != 0) {
+    if (!fillPlace(pages_[size_t(place.page)], dst, px.data())) {
         atlas_.release(place);
         return false;
     }
@@ -500,6 +521,12 @@ void SdlRenderer::renderFrame(const std::vector<eng::RenderTexture*>& targets, c
                               float fadeAlpha) {
     stats_.geometryCalls = 0;
     stats_.quads = 0;
+    // Every new picture and text is uploaded before anything of this frame
+    // is drawn: an upload into a page that queued drawing still reads makes
+    // the GL driver wait for that drawing, once per upload.
+    const eng::Texture* last = nullptr;
+    for (const eng::DrawCmd& c : frame.cmds)
+        if (c.texture && c.texture != last) bind(last = c.texture);
     bool usedTarget = false;
     for (eng::RenderTexture* rt : targets) {
         if (!rt || rt->pendingOps().empty()) continue;

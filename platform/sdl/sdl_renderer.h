@@ -105,6 +105,7 @@ private:
     bool growPage(int page, int w, int h) override;
     void destroyPage(int page) override;
     void clearTexture(SDL_Texture* t);
+    bool fillPlace(SDL_Texture* page, const SDL_Rect& dst, const uint32_t* px);
     SDL_Surface* renderTextSurface(const eng::Texture* tex);
     TTF_Font* font(const std::string& file, int size, int outline);
     void setBlend(SDL_Texture* t, eng::BlendFunc b);
