@@ -166,6 +166,7 @@ void MixerAudio::noteMissing(const std::string& file, bool music) {
 // --- music -------------------------------------------------------------------
 
 void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    ++calls_;
     if (opening_) {
         noteMissing(file, true);
         notedMusic_ = {file, loop, clock_, true, false};
@@ -190,16 +191,19 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void MixerAudio::pauseBackgroundMusic() {
+    ++calls_;
     if (opening_) notedMusic_.paused = true;
     if (open_) Mix_PauseMusic();
 }
 
 void MixerAudio::resumeBackgroundMusic() {
+    ++calls_;
     if (opening_) notedMusic_.paused = false;
     if (open_) Mix_ResumeMusic();
 }
 
 void MixerAudio::stopBackgroundMusic() {
+    ++calls_;
     if (opening_) notedMusic_ = NotedMusic{};
     if (open_) Mix_HaltMusic();
     current_ = nullptr;
@@ -232,6 +236,7 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
 bool MixerAudio::ended(const Voice& v) const { return g_ended[size_t(v.channel)].load() >= v.serial; }
 
 uint32_t MixerAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    ++calls_;
     (void)pitch;  // the game always plays at its own pitch
     uint32_t id = ++nextId_;
     if (opening_) {
@@ -271,6 +276,7 @@ bool MixerAudio::startOnChannel(uint32_t id, Mix_Chunk* c, const std::string& fi
 }
 
 void MixerAudio::stopEffect(uint32_t id) {
+    ++calls_;
     // A sound noted and stopped before the device opened is never heard.
     noted_.erase(std::remove_if(noted_.begin(), noted_.end(), [id](const Noted& n) { return n.id == id; }),
                  noted_.end());
@@ -296,17 +302,20 @@ int MixerAudio::channelOf(uint32_t id) const {
 }
 
 void MixerAudio::stopAllEffects() {
+    ++calls_;
     noted_.clear();
     if (open_) Mix_HaltChannel(-1);
     voices_.clear();
 }
 
 void MixerAudio::pauseAllEffects() {
+    ++calls_;
     if (opening_) notedPaused_ = true;
     if (open_) Mix_Pause(-1);
 }
 
 void MixerAudio::resumeAllEffects() {
+    ++calls_;
     if (opening_) notedPaused_ = false;
     if (open_) Mix_Resume(-1);
 }

@@ -68,6 +68,8 @@ public:
 
     // For tests and inspection.
     int channels() const { return channels_; }
+    // Music and effect calls made so far (a sign that a game is going on).
+    size_t calls() const { return calls_; }
     int channelOf(uint32_t id) const;
     size_t cachedChunks() const { return chunks_.size(); }
     // Seconds into the background music (-1 when none is loaded).
@@ -116,6 +118,7 @@ private:
     bool notedPaused_ = false;
     std::vector<Mix_Chunk*> partials_;  // the rest of a sound that starts part way in
     bool startedAudio_ = false;
+    size_t calls_ = 0;
     int channels_ = 0;
     uint32_t nextId_ = 0;
     std::unordered_map<uint32_t, Voice> voices_;

@@ -1,5 +1,6 @@
 // pebblewick: the game in a desktop window.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,44 @@
 
 #ifdef PEBBLEWICK_HAVE_GAME
 #include "app/SceneRegistry.h"
+#include "tools/autoplay/Tour.h"
+#include "tools/autoplay/WindowDriver.h"
 #endif
+
+namespace {
+
+#ifdef PEBBLEWICK_HAVE_GAME
+// --autoplay: the chosen scene played to its end, or the whole tour, in the
+// window; one JSON line for each activity played. Exit code 0 when all of it
+// was played to the end.
+int autoplayInWindow(sdlrt::Runtime& rt, const std::string& scene, double mistakes, uint64_t seed) {
+    autoplay::WindowDriver driver(rt);
+    auto line = [](const std::string& scene, const autoplay::Result& r) {
+        std::printf("{\"autoplay\":\"%s\",\"completed\":%s,\"moves\":%d,\"wrong\":%d,\"time\":%.3f}\n",
+                    scene.c_str(), r.completed ? "true" : "false", r.rightMoves, r.wrongMoves, r.seconds);
+        std::fflush(stdout);
+    };
+    if (!scene.empty()) {
+        const autoplay::Player* player = autoplay::playerFor(scene);
+        if (!player) {
+            eng::logError("main", "no autoplayer for " + scene);
+            return 2;
+        }
+        autoplay::Result r = autoplay::play(driver, *player, mistakes, seed);
+        line(scene, r);
+        if (!r.completed) eng::logError("autoplay", r.failure);
+        return r.completed ? 0 : 1;
+    }
+    driver.advance(2.0);  // the home scene comes in
+    autoplay::TourResult t =
+        autoplay::tour(driver, mistakes, 900, [&](const autoplay::StopResult& s) { line(s.stop.scene, s.played); });
+    if (!t.failure.empty()) eng::logError("autoplay", t.failure);
+    std::printf("{\"tour\":%s,\"activities\":%zu}\n", t.failure.empty() ? "true" : "false", t.stops.size());
+    return t.failure.empty() ? 0 : 1;
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
     sdlrt::Options opts;
@@ -22,6 +60,8 @@ int main(int argc, char** argv) {
     }
     std::string sceneName;
     bool demo = false;
+    bool autoplayOn = false;
+    double mistakes = 0;
     std::vector<std::pair<std::string, std::string>> sets;
     for (size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == "--help" || rest[i] == "-h") {
@@ -29,6 +69,16 @@ int main(int argc, char** argv) {
             return 0;
         } else if (rest[i] == "--demo") {
             demo = true;
+        } else if (rest[i] == "--autoplay") {
+            autoplayOn = true;
+            opts.fixedStep = true;
+        } else if (rest[i] == "--mistakes" && i + 1 < rest.size()) {
+            char* end = nullptr;
+            mistakes = std::strtod(rest[++i].c_str(), &end);
+            if (!end || *end || mistakes < 0 || mistakes > 1) {
+                std::fprintf(stderr, "pebblewick: --mistakes needs a fraction from 0 to 1\n");
+                return 2;
+            }
         } else if (rest[i] == "--list-scenes") {
 #ifdef PEBBLEWICK_HAVE_GAME
             for (const std::string& n : game::sceneNames()) std::printf("%s\n", n.c_str());
@@ -84,6 +134,7 @@ int main(int argc, char** argv) {
         }
         d.replaceScene(s, 0);
     }
+    if (autoplayOn) return autoplayInWindow(rt, sceneName, mistakes, opts.seed);
 #else
     if (!sets.empty() || !sceneName.empty())
         eng::logError("main", "built without the game: --scene and --set do nothing");

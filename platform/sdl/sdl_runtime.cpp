@@ -22,7 +22,10 @@ std::string usage() {
     return "usage: pebblewick [--seed N] [--window WxH] [--frames N] [--screenshot FILE SECONDS [--keep-running]]\n"
            "                  [--shots DIR] [--no-vsync] [--scene NAME] [--set NAME=VALUE]... [--list-scenes] "
            "[--demo]\n"
-           "  F12 writes the current frame to DIR/pebblewick-NNN.png (DIR defaults to the current folder).\n";
+           "                  [--autoplay [--mistakes FRACTION]] [--fast] [--stats]\n"
+           "  F12 writes the current frame to DIR/pebblewick-NNN.png (DIR defaults to the current folder).\n"
+           "  --autoplay plays --scene to its end as a child would, or without --scene the whole tour of the game,\n"
+           "  and exits; --fast runs its frames as fast as they go; --stats writes one JSON line a second.\n";
 }
 
 namespace {
@@ -79,6 +82,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::vector<std::string>& r
             o.shotDir = argv[++i];
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--fast") {
+            o.fast = true;
         } else {
             rest.push_back(a);
         }
@@ -344,13 +351,28 @@ bool Runtime::screenshot(const std::string& path) { return renderer_ && renderer
 void Runtime::frame(float dt) {
     eng::Director& d = eng::Director::get();
     if (!d.isAnimating()) return;
+    Uint64 start = SDL_GetPerformanceCounter();
     d.mainLoop(dt);
+    lastFrameMs_ = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    if (opts_.stats && renderer_) {
+        second_.add(lastFrameMs_, renderer_->stats().geometryCalls, renderer_->stats().quads);
+        if (played_ + 1e-9 >= statsDue_) {
+            std::printf("%s\n", statsLine(played_, d.runningSceneName(), second_, residentMb()).c_str());
+            std::fflush(stdout);
+            second_.clear();
+            statsDue_ += 1.0;
+        }
+    }
     // The picture is read back before it is shown (afterwards the back buffer is undefined).
     if (!pendingShot_.empty()) {
         lastShotOk_ = screenshot(pendingShot_);
         pendingShot_.clear();
     }
     SDL_RenderPresent(sdlRenderer_);
+    if (opts_.stats && d.frames() == 1) {
+        std::printf("{\"first_frame_ms\":%.0f,\"rss_mb\":%.1f}\n", msSinceProcessStart(), residentMb());
+        std::fflush(stdout);
+    }
 }
 
 bool Runtime::step() {
@@ -365,6 +387,7 @@ bool Runtime::step() {
     last_ = now;
     // A stall (a debugger, a slow disk) does not become one huge step.
     if (dt > 0.1) dt = 0.1;
+    if (opts_.fixedStep) dt = 1.0 / 60.0;
     if (!d.isAnimating()) return true;
     played_ += dt;
     bool shootNow = !shotTaken_ && opts_.screenshotAfter >= 0 && played_ >= opts_.screenshotAfter;
@@ -379,6 +402,19 @@ bool Runtime::step() {
         if (!opts_.keepRunning) return false;
     }
     return !(opts_.frames > 0 && framesRun_ >= opts_.frames);
+}
+
+void Runtime::pace(Uint64 start) {
+    eng::Director& d = eng::Director::get();
+    if (!d.isAnimating()) {
+        SDL_Delay(20);  // in the background: just wait for the window to come back
+        return;
+    }
+    if (opts_.fast) return;
+    // Without vsync the loop keeps to the frame interval by itself.
+    double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+    double interval = d.getAnimationInterval() > 0 ? d.getAnimationInterval() : 1.0 / 60.0;
+    if (spent < interval - 0.002) SDL_Delay(Uint32((interval - spent) * 1000.0));
 }
 
 #ifdef __EMSCRIPTEN__
@@ -406,19 +442,10 @@ int Runtime::run() {
 }
 #else
 int Runtime::run() {
-    eng::Director& d = eng::Director::get();
-    Uint64 freq = SDL_GetPerformanceFrequency();
     while (true) {
         Uint64 start = SDL_GetPerformanceCounter();
         if (!step()) break;
-        if (!d.isAnimating()) {
-            SDL_Delay(20);  // in the background: just wait for the window to come back
-            continue;
-        }
-        // Without vsync the loop keeps to the frame interval by itself.
-        double spent = double(SDL_GetPerformanceCounter() - start) / double(freq);
-        double interval = d.getAnimationInterval() > 0 ? d.getAnimationInterval() : 1.0 / 60.0;
-        if (spent < interval - 0.002) SDL_Delay(Uint32((interval - spent) * 1000.0));
+        pace(start);
     }
     return exitCode_;
 }

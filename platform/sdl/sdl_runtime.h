@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_stats.h"
 
 namespace sdlrt {
 
@@ -30,6 +31,9 @@ struct Options {
     std::string shotDir = ".";  // where F12 screenshots go
     bool vsync = true;
     std::string title = "Pebblewick";
+    bool stats = false;      // one JSON line of frame costs and memory per second of play
+    bool fixedStep = false;  // every frame is 1/60 s of play, whatever the clock says
+    bool fast = false;       // no waiting between frames (with fixedStep: as fast as it goes)
 };
 
 // Parses the command line; false with a message in `error` for bad input.
@@ -79,6 +83,12 @@ public:
 
     bool screenshot(const std::string& path);
     bool inBackground() const { return background_; }
+    // Seconds of play so far (the sum of the frames' lengths).
+    double played() const { return played_; }
+    // CPU time of the last frame's engine work, in milliseconds.
+    double lastFrameMs() const { return lastFrameMs_; }
+    // Keeps the loop to the frame interval (unless the options say fast).
+    void pace(Uint64 frameStart);
 
     SDL_Window* window() const { return window_; }
     SdlRenderer* renderer() const { return renderer_.get(); }
@@ -115,6 +125,9 @@ private:
     long framesRun_ = 0;
     bool shotTaken_ = false;
     int exitCode_ = 0;
+    double lastFrameMs_ = 0;
+    FrameStats second_;
+    double statsDue_ = 1.0;
 };
 
 }  // namespace sdlrt

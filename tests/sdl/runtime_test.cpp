@@ -206,6 +206,7 @@ TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
         {{"--screenshot", "a.png", "1.5"}, true, "shot"},
         {{"--screenshot", "a.png"}, false, ""},
         {{"--scene", "Level_1"}, true, "rest"},
+        {{"--stats", "--fast"}, true, "stats"},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{(char*)"pebblewick"};
@@ -225,6 +226,7 @@ TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
         if (k == "frames") EXPECT_EQ(o.frames, 10);
         if (k == "shot") EXPECT_TRUE(o.screenshot == "a.png" && o.screenshotAfter == 1.5);
         if (k == "rest") EXPECT_EQ(rest, (std::vector<std::string>{"--scene", "Level_1"}));
+        if (k == "stats") EXPECT_TRUE(o.stats && o.fast && !o.fixedStep && rest.empty());
     }
 }
 

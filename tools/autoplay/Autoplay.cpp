@@ -1,8 +1,10 @@
 #include "tools/autoplay/Autoplay.h"
 
+#include <cmath>
 #include <map>
 
 #include "engine/button.h"
+#include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
@@ -61,32 +63,59 @@ bool imageStartsWith(eng::Node* n, const std::string& prefix) {
     return s && s->getFileName().rfind(prefix, 0) == 0;
 }
 
+eng::Node* Driver::scene() const { return eng::Director::get().getRunningScene(); }
+std::string Driver::sceneName() const { return eng::Director::get().runningSceneName(); }
+void Driver::advance(double seconds) { frames(int(std::lround(seconds * 60.0))); }
+void Driver::touchDown(eng::Vec2 p) { eng::Director::get().touchBegan(0, p); }
+void Driver::touchMove(eng::Vec2 p) { eng::Director::get().touchMoved(0, p); }
+void Driver::touchUp(eng::Vec2 p) { eng::Director::get().touchEnded(0, p); }
+
+void Driver::tap(eng::Vec2 p) {
+    touchDown(p);
+    touchUp(p);
+}
+
+void Driver::drag(eng::Vec2 from, eng::Vec2 to, int steps) {
+    touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        frames(1);
+        float f = float(i) / float(steps);
+        touchMove(from + (to - from) * f);
+    }
+    touchUp(to);
+}
+
 namespace {
-void perform(headless::Runtime& rt, const Move& m) {
+void perform(Driver& d, const Move& m) {
     if (!m.path.empty()) {
-        rt.touchDown(m.path.front());
+        d.touchDown(m.path.front());
         for (size_t i = 1; i < m.path.size(); ++i) {
-            rt.frames(1);
-            rt.touchMove(m.path[i]);
+            d.frames(1);
+            d.touchMove(m.path[i]);
         }
-        rt.touchUp(m.path.back());
+        d.touchUp(m.path.back());
     } else if (m.steps == 0) {
-        rt.tap(m.from);
+        d.tap(m.from);
     } else {
-        rt.drag(m.from, m.to, m.steps);
+        d.drag(m.from, m.to, m.steps);
     }
 }
 }  // namespace
 
 Result play(headless::Runtime& rt, const Player& p, double mistakes, uint64_t seed, double timeLimit) {
+    HeadlessDriver d(rt);
+    return play(d, p, mistakes, seed, timeLimit);
+}
+
+Result play(Driver& rt, const Player& p, double mistakes, uint64_t seed, double timeLimit) {
     Result r;
     std::mt19937 rng(uint32_t(seed * 2654435761u + 17u));
     std::uniform_real_distribution<double> coin(0, 1);
     double start = rt.now();
     double lastProgress = rt.now();
-    size_t lastRecords = rt.records().size();
+    size_t lastRecords = rt.happenings();
     bool mistakeMade = false;  // one wrong try at most before each right move
-    while (rt.now() - start < timeLimit) {
+    while (rt.now() - start < timeLimit && !rt.stopped()) {
         eng::Node* scene = rt.scene();
         if (p.done ? p.done(scene) : popupShown(scene)) {
             r.completed = true;
@@ -105,12 +134,13 @@ Result play(headless::Runtime& rt, const Player& p, double mistakes, uint64_t se
             }
             perform(rt, *right);
             ++r.rightMoves;
+            rt.rightMoveMade();
             mistakeMade = false;
             lastProgress = rt.now();
         }
         rt.advance(0.25);
-        if (rt.records().size() != lastRecords) {
-            lastRecords = rt.records().size();
+        if (rt.happenings() != lastRecords) {
+            lastRecords = rt.happenings();
             lastProgress = rt.now();
         }
         if (rt.now() - lastProgress > 30) {
@@ -118,6 +148,7 @@ Result play(headless::Runtime& rt, const Player& p, double mistakes, uint64_t se
             break;
         }
     }
+    if (rt.stopped() && !r.completed) r.failure = "the run was ended before the activity was complete";
     if (!r.completed && r.failure.empty()) r.failure = "not completed within the time limit";
     r.seconds = rt.now() - start;
     return r;

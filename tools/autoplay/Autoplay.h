@@ -1,6 +1,7 @@
-// The autoplayer: plays an activity in the headless runtime the way a child
-// would, by looking at the screen for the right move (and, when asked, making
-// a share of wrong moves first), until the completion popup comes in.
+// The autoplayer: plays an activity the way a child would, by looking at the
+// screen for the right move (and, when asked, making a share of wrong moves
+// first), until the completion popup comes in. It plays on a Driver: the
+// headless runtime, or the desktop window (`pebblewick --autoplay`).
 #pragma once
 
 #include <functional>
@@ -18,6 +19,44 @@ class Layer;
 }  // namespace eng
 
 namespace autoplay {
+
+// What the autoplayer plays on: a runtime whose frames it runs and whose
+// screen it touches, in the 1136 x 640 design space.
+class Driver {
+public:
+    virtual ~Driver() = default;
+    eng::Node* scene() const;
+    std::string sceneName() const;
+    // Seconds of play so far.
+    virtual double now() const = 0;
+    virtual void frames(int n) = 0;
+    void advance(double seconds);
+    virtual void touchDown(eng::Vec2 p);
+    virtual void touchMove(eng::Vec2 p);
+    virtual void touchUp(eng::Vec2 p);
+    void tap(eng::Vec2 p);
+    // Down at `from`, one move a frame for `steps` frames, up at `to`.
+    void drag(eng::Vec2 from, eng::Vec2 to, int steps);
+    // A count that grows whenever something is heard, asked of the host or
+    // a scene changes: the sign that the game is getting on.
+    virtual size_t happenings() const = 0;
+    // True when the run has to end (the window was closed).
+    virtual bool stopped() const { return false; }
+    // Told of every right move (a benchmark marks questions with it).
+    virtual void rightMoveMade() {}
+};
+
+// The headless runtime as a driver.
+class HeadlessDriver : public Driver {
+public:
+    explicit HeadlessDriver(headless::Runtime& rt) : rt_(rt) {}
+    double now() const override { return rt_.now(); }
+    void frames(int n) override { rt_.frames(n); }
+    size_t happenings() const override { return rt_.records().size(); }
+
+private:
+    headless::Runtime& rt_;
+};
 
 // One gesture: a drag (from, to, in steps of one frame), or a tap when
 // from == to and steps == 0, or, when `path` is not empty, a finger put down
@@ -68,7 +107,8 @@ struct Result {
     std::string failure;  // why the game stopped making progress
 };
 
-// Plays the running scene of `rt` to its completion popup.
+// Plays the running scene to its completion popup.
+Result play(Driver& d, const Player& p, double mistakes, uint64_t seed, double timeLimit = 3600);
 Result play(headless::Runtime& rt, const Player& p, double mistakes, uint64_t seed, double timeLimit = 3600);
 
 // Reading the screen.

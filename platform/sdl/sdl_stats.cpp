@@ -1,0 +1,103 @@
+#include "platform/sdl/sdl_stats.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
+
+namespace sdlrt {
+
+void FrameStats::add(double cpuMs, int drawCalls, int quads) {
+    cpu_.push_back(cpuMs);
+    worstCalls_ = std::max(worstCalls_, drawCalls);
+    worstQuads_ = std::max(worstQuads_, quads);
+}
+
+double FrameStats::medianMs() const {
+    if (cpu_.empty()) return 0;
+    std::vector<double> v = cpu_;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+double FrameStats::worstMs() const { return cpu_.empty() ? 0 : *std::max_element(cpu_.begin(), cpu_.end()); }
+
+void FrameStats::clear() {
+    cpu_.clear();
+    worstCalls_ = worstQuads_ = 0;
+}
+
+double residentMb() {
+#ifdef __linux__
+    std::ifstream f("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (f >> pages >> resident) return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+#endif
+    return -1;
+}
+
+double glDriverLibrariesMb() {
+#ifdef __linux__
+    // Mappings of the driver's libraries: the rasteriser and its compiler.
+    std::ifstream f("/proc/self/smaps");
+    std::string line;
+    bool driver = false;
+    long kb = 0;
+    while (std::getline(f, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+            line.find(':') > line.find(' ')) {
+            driver = line.find("/dri/") != std::string::npos || line.find("libLLVM") != std::string::npos;
+        } else if (driver && line.rfind("Rss:", 0) == 0) {
+            kb += std::atol(line.c_str() + 4);
+        }
+    }
+    return double(kb) / 1024.0;
+#else
+    return -1;
+#endif
+}
+
+double msSinceProcessStart() {
+#ifdef __linux__
+    std::ifstream stat("/proc/self/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Field 22 (start time, in clock ticks after boot) counts from after the
+    // closing bracket of the program name.
+    auto close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && rest >> field; ++i) {
+    }
+    double started = std::atof(field.c_str()) / double(sysconf(_SC_CLK_TCK));
+    std::ifstream up("/proc/uptime");
+    double uptime = 0;
+    if (!(up >> uptime)) return -1;
+    return (uptime - started) * 1000.0;
+#else
+    return -1;
+#endif
+}
+
+std::string statsLine(double t, const std::string& scene, const FrameStats& s, double rssMb) {
+    std::string name;
+    for (char c : scene)
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) name += c;
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"t\":%.3f,\"scene\":\"%s\",\"frames\":%d,\"cpu_ms_median\":%.3f,\"cpu_ms_worst\":%.3f,"
+                  "\"draw_calls_worst\":%d,\"quads_worst\":%d,\"rss_mb\":%.1f}",
+                  t, name.c_str(), s.frames(), s.medianMs(), s.worstMs(), s.worstDrawCalls(),
+                  s.worstQuads(), rssMb);
+    return buf;
+}
+
+}  // namespace sdlrt

@@ -1,0 +1,40 @@
+// What a frame costs and what the process holds, for `--stats` and the
+// benchmarks: frame CPU time (the engine's frame: timers, actions, building
+// the quads and handing them to the GPU), draw calls and quads, gathered
+// over a second of play; resident memory, and how much of it the system's
+// software GL driver takes for its own code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sdlrt {
+
+class FrameStats {
+public:
+    void add(double cpuMs, int drawCalls, int quads);
+    bool empty() const { return cpu_.empty(); }
+    int frames() const { return int(cpu_.size()); }
+    double medianMs() const;
+    double worstMs() const;
+    int worstDrawCalls() const { return worstCalls_; }
+    int worstQuads() const { return worstQuads_; }
+    void clear();
+
+private:
+    std::vector<double> cpu_;
+    int worstCalls_ = 0, worstQuads_ = 0;
+};
+
+// Resident memory of this process in MB (-1 where it cannot be read).
+double residentMb();
+// The part of it that is the GL driver's own code and data mapped from its
+// libraries (the software rasteriser and the compiler it brings), in MB.
+double glDriverLibrariesMb();
+// Milliseconds since this process was started (-1 where it cannot be read).
+double msSinceProcessStart();
+
+// One line of --stats: {"t":..,"scene":..,"frames":..,"cpu_ms_median":..,...}.
+std::string statsLine(double t, const std::string& scene, const FrameStats& s, double rssMb);
+
+}  // namespace sdlrt

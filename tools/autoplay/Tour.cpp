@@ -1,0 +1,104 @@
+#include "tools/autoplay/Tour.h"
+
+#include "app/GameState.h"
+#include "engine/button.h"
+#include "platform/headless/inspect.h"
+
+namespace autoplay {
+
+const std::vector<TourStop>& tourStops() {
+    static const std::vector<TourStop> stops = {
+        {1, 1, "Level_1_1"}, {1, 2, "Level_1_1"}, {1, 3, "Level_1_1"}, {1, 4, "Level_1_1"}, {1, 5, "Level_1_1"},
+        {1, 6, "Level_1_1"}, {1, 7, "Level_1_2"}, {1, 8, "Level_1_3"}, {2, 1, "Level_2_1"}, {2, 2, "Level_2_2"},
+        {2, 3, "Level_2_3"}, {2, 4, "Level_2_4"}, {2, 5, "Level_2_4"}, {2, 6, "Level_2_6"}, {2, 7, "Level_2_7"},
+        {2, 8, "Level_2_8"}, {2, 9, "Level_2_9"}, {3, 1, "Level_3_1"}, {3, 2, "Level_3_2"}, {3, 3, "Level_3_3"},
+        {4, 1, "Level_4_1"}, {4, 2, "Level_4_2"},
+    };
+    return stops;
+}
+
+namespace {
+
+// A button of the completion popup that the child can press now.
+eng::Button* popupButton(eng::Node* scene, const std::string& image) {
+    for (eng::Node* n : headless::findByImage(scene, image))
+        if (auto* b = dynamic_cast<eng::Button*>(n); b && b->isTouchEnabled() && headless::isSeen(b)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+TourResult tour(Driver& d, double mistakes, double timeLimit, const std::function<void(const StopResult&)>& stopDone) {
+    TourResult out;
+    auto tapImage = [&](const std::string& image) {
+        eng::Node* n = headless::firstByImage(d.scene(), image);
+        if (!n) {
+            out.failure = image + " is not in " + d.sceneName();
+            return false;
+        }
+        d.tap(headless::centreOf(n));
+        return true;
+    };
+    auto expectScene = [&](const std::string& want) {
+        if (d.sceneName() == want) return true;
+        if (out.failure.empty()) out.failure = "in " + d.sceneName() + " where " + want + " was expected";
+        return false;
+    };
+    if (!expectScene("HelloWorld")) return out;
+    for (const TourStop& s : tourStops()) {
+        if (d.stopped()) {
+            out.failure = "the run was ended";
+            return out;
+        }
+        if (d.sceneName() != "Level_1" || STORE_LEVEL != s.category) {
+            if (d.sceneName() == "Level_1") {
+                if (!tapImage("Home_BTN.png")) return out;
+                d.advance(1.5);
+            }
+            if (!expectScene("HelloWorld")) return out;
+            if (!tapImage("Main_Btn_" + std::to_string(s.category) + ".png")) return out;
+            d.advance(1.0);
+        }
+        if (!expectScene("Level_1")) return out;
+        if (!tapImage("Level_" + std::to_string(s.category) + "_L" + std::to_string(s.item) + ".png")) return out;
+        d.advance(1.5);
+        StopResult r{s, d.sceneName(), {}, {}};
+        const Player* player = playerFor(s.scene);
+        if (r.reached != s.scene || !player) {
+            out.failure = std::string(s.scene) + (player ? " was not opened (" + r.reached + " was)" : " has no player");
+            out.stops.push_back(r);
+            return out;
+        }
+        r.played = play(d, *player, mistakes, uint64_t(s.category * 10 + s.item), timeLimit);
+        if (!r.played.completed) {
+            out.failure = std::string(s.scene) + ": " + r.played.failure;
+            out.stops.push_back(r);
+            return out;
+        }
+        d.advance(1.0);
+        // Home from the popup where there is one, otherwise back to the menu.
+        if (eng::Button* home = popupButton(d.scene(), "Home_BTN.png")) {
+            d.tap(headless::centreOf(home));
+        } else if (!tapImage("Back_BTN.png")) {
+            out.stops.push_back(r);
+            return out;
+        }
+        d.advance(1.5);
+        r.after = d.sceneName();
+        out.stops.push_back(r);
+        if (stopDone) stopDone(r);
+        if (r.after != "HelloWorld" && r.after != "Level_1") {
+            out.failure = std::string(s.scene) + " led to " + r.after + ", not home or to the menu";
+            return out;
+        }
+    }
+    // Back home at the end.
+    if (d.sceneName() == "Level_1") {
+        if (!tapImage("Home_BTN.png")) return out;
+        d.advance(1.5);
+    }
+    expectScene("HelloWorld");
+    return out;
+}
+
+}  // namespace autoplay
