@@ -119,6 +119,7 @@ bool Runtime::init(const Options& o) {
 
     // Choosing a render driver turns batching off; keep it on in any case.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // Android's back key is the game's own key; it does not end the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         eng::logError("sdl", std::string("SDL cannot start: ") + SDL_GetError());
@@ -139,8 +140,17 @@ bool Runtime::init(const Options& o) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisampling > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisampling);
 
+#ifdef __ANDROID__
+    // On a phone or a tablet the game has the whole screen, with no system
+    // bars, landscape either way up (a resizable window would let SDL turn
+    // it upright).
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    const Uint32 screen = SDL_WINDOW_FULLSCREEN;
+#else
+    const Uint32 screen = SDL_WINDOW_RESIZABLE;
+#endif
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, o.width, o.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               screen | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         eng::logError("sdl", std::string("the window cannot be opened: ") + SDL_GetError());
         return false;
