@@ -44,15 +44,26 @@ GROUP_ORDER = ["letters", "numbers", "names", "praise", "rest"]
 # The least share of each group the recogniser must hear right in the main
 # configuration (letters: 24 of 26).
 TARGETS = {"letters": 24 / 26, "numbers": 1.0, "names": 0.95, "praise": 1.0}
-# Ways of listening. "silence": each file padded with 0.3 s of digital
-# silence, every group with its own grammar (the main check). "room": 0.1 s
-# of padding and faint pink room noise under the whole file, closer to the
-# recogniser's training recordings. "open": 0.3 s of silence, but one grammar
-# of all the game's words at once, so a letter can also be heard as a number
-# or a name. "slow": the "silence" check on the file played 8 % slower, as a
-# guard against a voice that passes only by a lucky detail.
-CONFIGS = {"silence": (0.3, None, False, 1.0), "room": (0.1, 0.001, False, 1.0),
-           "open": (0.3, None, True, 1.0), "slow": (0.3, None, False, 0.92)}
+# Ways of listening. "silence" is the main check: each file padded with 0.3 s
+# of digital silence, every group with a grammar of its own words. The others
+# listen differently, so that a voice is not tuned to one recogniser's quirks:
+# "room" puts faint pink room noise under the file (closer to the recogniser's
+# training recordings); "open" gives one grammar of all the game's words, so a
+# letter can also be heard as a number or a name; "slow" plays the file 8 %
+# slower; "speaker" cuts the bass and the top, as a small tablet speaker does,
+# with some room noise; "brisk" plays it 8 % faster with room noise and one
+# grammar of all the words.
+CONFIGS = {
+    "silence": dict(pad=0.3, text="each file padded with 0.3 s of silence, a grammar per group"),
+    "room": dict(pad=0.1, noise=0.001, text="0.1 s of padding, faint room noise under the file, a grammar per group"),
+    "open": dict(pad=0.3, open=True, text="0.3 s of silence, one grammar of all the game's words"),
+    "slow": dict(pad=0.3, tempo=0.92, text="played 8 % slower, 0.3 s of silence, a grammar per group"),
+    "speaker": dict(pad=0.2, noise=0.003, band=(350, 4500),
+                    text="350 to 4500 Hz only, as from a small speaker, with room noise, a grammar per group"),
+    "brisk": dict(pad=0.2, noise=0.002, tempo=1.08, open=True,
+                  text="played 8 % faster with room noise, one grammar of all the game's words"),
+}
+CONFIG_ORDER = ["silence", "room", "open", "slow", "speaker", "brisk"]
 
 
 def groups():
@@ -103,21 +114,25 @@ def write_grammar(work, tag, phrases, cmu):
 
 def prepare(mp3, work, config):
     """The file as the recogniser hears it in one configuration: 16 kHz,
-    padded, with room noise or tempo change where the configuration says."""
-    pad, noise, _, tempo = CONFIGS[config]
+    padded, with tempo change, band limits and room noise where the
+    configuration says."""
+    cfg = CONFIGS[config]
     base = os.path.join(work, config + "." + os.path.basename(mp3)[:-4])
     subprocess.run(["mpg123", "-q", "-w", base + ".d.wav", mp3], check=True)
-    effects = ["pad", str(pad), str(pad)]
-    if tempo != 1.0:
-        effects = ["tempo", "-s", str(tempo)] + effects
+    effects = []
+    if cfg.get("tempo"):
+        effects += ["tempo", "-s", str(cfg["tempo"])]
+    if cfg.get("band"):
+        effects += ["highpass", str(cfg["band"][0]), "lowpass", str(cfg["band"][1])]
+    effects += ["pad", str(cfg["pad"]), str(cfg["pad"])]
     subprocess.run(["sox", "-R", base + ".d.wav", "-r", "16000", "-b", "16", "-c", "1",
                     base + ".p.wav"] + effects, check=True)
-    if noise is None:
+    if not cfg.get("noise"):
         return base + ".p.wav"
     length = subprocess.run(["soxi", "-D", base + ".p.wav"], stdout=subprocess.PIPE,
                             text=True, check=True).stdout.strip()
     subprocess.run(["sox", "-R", "-n", "-r", "16000", "-b", "16", "-c", "1",
-                    base + ".n.wav", "synth", length, "pinknoise", "vol", str(noise)],
+                    base + ".n.wav", "synth", length, "pinknoise", "vol", str(cfg["noise"])],
                    check=True)
     subprocess.run(["sox", "-R", "-m", base + ".p.wav", base + ".n.wav",
                     base + ".16k.wav"], check=True)
@@ -207,7 +222,7 @@ def lexicon_check(work):
 def listen(config, sounds, work, cmu, only=None):
     """group -> [(file, expected, heard)] in one configuration."""
     gs = groups()
-    if CONFIGS[config][2]:
+    if CONFIGS[config].get("open"):
         everything = [w for g in GROUP_ORDER for _, w in gs[g]]
         grammars = {g: write_grammar(work, config + ".all", everything, cmu)
                     for g in GROUP_ORDER}
@@ -231,11 +246,7 @@ def listen(config, sounds, work, cmu, only=None):
 def report(config, result, verbose):
     """Prints one line per group and the misheard files; returns the groups
     under their target."""
-    print("%s: %s" % (config, {
-        "silence": "each file padded with 0.3 s of silence, a grammar per group",
-        "room": "0.1 s of padding, faint room noise under the file, a grammar per group",
-        "open": "0.3 s of silence, one grammar of all the game's words",
-        "slow": "played 8 % slower, 0.3 s of silence, a grammar per group"}[config]))
+    print("%s: %s" % (config, CONFIGS[config]["text"]))
     short = []
     for g in GROUP_ORDER:
         if g not in result:
@@ -278,7 +289,7 @@ def main():
     ap.add_argument("-v", action="store_true", help="print what every file was heard as")
     a = ap.parse_args()
     cmu = load_cmudict()
-    configs = a.config or ["silence", "room", "open", "slow"]
+    configs = a.config or CONFIG_ORDER
     failed = []
     with tempfile.TemporaryDirectory() as work:
         if not a.no_lexicon and lexicon_check(work):
