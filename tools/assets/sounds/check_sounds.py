@@ -138,7 +138,7 @@ def main():
             for raw in f:
                 if raw.startswith("#") or not raw.strip():
                     continue
-                n, t, _ = raw.rstrip("\n").split("\t")
+                n, t = raw.rstrip("\n").split("\t")[:2]
                 said[n] = t
         for n, _, t in all_lines:
             if n in said and said[n] != t:

@@ -1,16 +1,19 @@
 #!/usr/bin/python3
-"""Ear check by recogniser: pocketsphinx, restricted to the game's own words,
-hears every letter, number, hour, letter object, item and coin voice and says
-which one it heard. A voice heard as another of its group is reported.
+"""Ear check by recogniser: pocketsphinx with its US English model, restricted
+to the game's own words, hears every voice and says what it heard. The report
+gives, per group (letters, numbers, names, praise, the rest), how many files
+were heard right and which were misheard as what, once for each way of
+listening (CONFIGS).
 
-Usage: recognise.py [--sounds DIR] [--group NAME ...] [-v]
+Usage: recognise.py [--sounds DIR] [--group NAME ...] [--config NAME ...]
+                    [--no-lexicon] [-v]
 Before that, festival's pronunciation of every word is compared with the
 recogniser's dictionary, a second lexicon, and each letter with its name.
-Exit status 1 when a letter is pronounced wrongly, or a letter or a number
-is heard as another one (also when asked to choose between just the two),
-except for a few confusions this recogniser makes on correct letters; the
-other groups are reported only, since the recogniser itself errs on a few
-words.
+Exit status 1 when a letter is pronounced wrongly, or when a group falls under
+its target (TARGETS) in the main way of listening ("silence"); the other ways
+are reported only. A recogniser is not a child: a grammar this small makes
+its choices easy, and it has its own blind spots, so its figures say where a
+voice is unclear, not that a child hears it right.
 """
 import argparse
 import concurrent.futures
