@@ -73,7 +73,7 @@ void addSprites(eng::Layer* layer, int pictures) {
 }
 
 void reportCalls(benchmark::State& state) {
-    state.counters["draw_calls"] = g_renderer->stats().geometryCalls;
+    state.counters["draw_calls"] = g_renderer->stats().drawCalls;
     state.counters["quads"] = g_renderer->stats().quads;
 }
 
@@ -81,7 +81,7 @@ void reportCalls(benchmark::State& state) {
 void BM_Sprites2000_Renderer(benchmark::State& state) {
     // A renderer of its own, so that pictures packed before do not count.
     sdlrt::SdlRenderer renderer(g_sdl);
-    renderer.setAtlas(state.range(1) != 0);
+    renderer.textures().setAtlas(state.range(1) != 0);
     eng::Director& d = eng::Director::get();
     addSprites(freshScene(), int(state.range(0)));
     d.setRenderer(&renderer);
@@ -89,7 +89,7 @@ void BM_Sprites2000_Renderer(benchmark::State& state) {
         d.mainLoop(1.f / 60.f);
         syncGpu();
     }
-    state.counters["draw_calls"] = renderer.stats().geometryCalls;
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["quads"] = renderer.stats().quads;
     d.reset();
     d.textures().clear();
@@ -119,8 +119,8 @@ void BM_Sprites2000_RawGeometry(benchmark::State& state) {
     addSprites(freshScene(), 1);
     eng::RenderContext ctx;
     eng::Director::get().buildFrame(ctx);
-    sdlrt::SdlRenderer::Binding bound = g_renderer->bind(ctx.cmds.front().texture);
-    SDL_Texture* tex = bound.tex;
+    sdlrt::TextureStore::Binding bound = g_renderer->textures().bind(ctx.cmds.front().texture);
+    SDL_Texture* tex = g_renderer->sdlTexture(ctx.cmds.front().texture);
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
     for (const eng::DrawCmd& c : ctx.cmds) {

@@ -13,6 +13,8 @@
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/sdl_renderer.h"
 
 namespace sdlrt {
 
@@ -20,12 +22,13 @@ namespace sdlrt {
 
 std::string usage() {
     return "usage: pebblewick [--seed N] [--window WxH] [--frames N] [--screenshot FILE SECONDS [--keep-running]]\n"
-           "                  [--shots DIR] [--no-vsync] [--scene NAME] [--set NAME=VALUE]... [--list-scenes] "
-           "[--demo]\n"
-           "                  [--autoplay [--mistakes FRACTION]] [--fast] [--stats]\n"
+           "                  [--shots DIR] [--no-vsync] [--renderer gl|sdl] [--scene NAME] [--set NAME=VALUE]...\n"
+           "                  [--list-scenes] [--demo] [--autoplay [--mistakes FRACTION]] [--fast] [--stats]\n"
            "  F12 writes the current frame to DIR/pebblewick-NNN.png (DIR defaults to the current folder).\n"
            "  --autoplay plays --scene to its end as a child would, or without --scene the whole tour of the game,\n"
-           "  and exits; --fast runs its frames as fast as they go; --stats writes one JSON line a second.\n";
+           "  and exits; --fast runs its frames as fast as they go; --stats writes one JSON line a second.\n"
+           "  --renderer sdl draws with SDL's renderer instead of OpenGL ES 2 (also chosen by itself where\n"
+           "  OpenGL ES 2 cannot start).\n";
 }
 
 namespace {
@@ -86,6 +89,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::vector<std::string>& r
             o.stats = true;
         } else if (a == "--fast") {
             o.fast = true;
+        } else if (a == "--renderer") {
+            if (!need(1)) return false;
+            o.renderer = argv[++i];
+            if (o.renderer != "gl" && o.renderer != "sdl") return (error = "--renderer needs gl or sdl"), false;
         } else {
             rest.push_back(a);
         }
@@ -97,7 +104,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::vector<std::string>& r
 
 eng::Size SdlView::frameSize() const {
     int w = 0, h = 0;
-    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) return {float(w), float(h)};
+    if (renderer_) {
+        SDL_Point size = renderer_->outputSize();
+        if (size.x > 0 && size.y > 0) return {float(size.x), float(size.y)};
+    }
     if (window_) SDL_GetWindowSize(window_, &w, &h);
     return {float(w), float(h)};
 }
@@ -105,6 +115,21 @@ eng::Size SdlView::frameSize() const {
 // --- runtime -----------------------------------------------------------------
 
 Runtime::~Runtime() { shutdown(); }
+
+namespace {
+// The drawing surface the game asked for (colour depth, multisampling).
+void applySurfaceAttributes() {
+    eng::Application::GLContextAttrs a = eng::Application::getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisampling > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisampling);
+}
+}  // namespace
 
 bool Runtime::init(const Options& o) {
     opts_ = o;
@@ -130,16 +155,7 @@ bool Runtime::init(const Options& o) {
     if (!TTF_WasInit()) TTF_Init();
 
     if (auto* app = eng::Application::getInstance()) app->initGLContextAttrs();
-    eng::Application::GLContextAttrs a = eng::Application::getGLContextAttrs();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisampling > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisampling);
-
+    applySurfaceAttributes();
 #ifdef __ANDROID__
     // On a phone or a tablet the game has the whole screen, with no system
     // bars, landscape either way up (a resizable window would let SDL turn
@@ -149,29 +165,16 @@ bool Runtime::init(const Options& o) {
 #else
     const Uint32 screen = SDL_WINDOW_RESIZABLE;
 #endif
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, o.width, o.height,
-                               screen | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        eng::logError("sdl", std::string("the window cannot be opened: ") + SDL_GetError());
-        return false;
+    Uint32 windowFlags = screen | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.renderer == "gl" && !openGl(windowFlags)) {
+        // Back to what SDL's renderer expects of the window.
+        SDL_GL_ResetAttributes();
+        applySurfaceAttributes();
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!sdlRenderer_) {
-        eng::logError("sdl", std::string("no accelerated renderer, trying any: ") + SDL_GetError());
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
-    }
-    if (!sdlRenderer_) {
-        eng::logError("sdl", std::string("no renderer: ") + SDL_GetError());
-        return false;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
-        eng::logInfo("sdl", std::string("renderer ") + info.name + ", video driver " + SDL_GetCurrentVideoDriver());
+    if (!renderer_ && !openSdl(windowFlags)) return false;
 
     eng::Director& d = eng::Director::get();
     d.textures().setKeepPixels(true);
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
     // The first frame does not wait for the sound device: it opens on a
     // thread of its own (in a browser, right after the first frame).
     audio_ = std::make_unique<MixerAudio>(MixerAudio::Opening::InBackground);
@@ -185,12 +188,57 @@ bool Runtime::init(const Options& o) {
     // renderer may hide and show the window once, which is no leaving.)
     SDL_AddEventWatch(&Runtime::watchEvent, this);
     SDL_Window* w = window_;
-    SDL_Renderer* r = sdlRenderer_;
+    ScreenRenderer* r = renderer_.get();
     // The game asks for its view by title; it is this window.
     d.setViewFactory([w, r](const std::string& title) -> std::unique_ptr<eng::View> {
         SDL_SetWindowTitle(w, title.c_str());
         return std::make_unique<SdlView>(title, w, r);
     });
+    return true;
+}
+
+bool Runtime::openGl(uint32_t windowFlags) {
+    GlRenderer::requestContext();
+    std::string why;
+    window_ = SDL_CreateWindow(opts_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, opts_.width,
+                               opts_.height, windowFlags | SDL_WINDOW_OPENGL);
+    if (window_) {
+        if (auto gl = GlRenderer::create(window_, why)) {
+            SDL_GL_SetSwapInterval(opts_.vsync ? 1 : 0);
+            renderer_ = std::move(gl);
+            return true;
+        }
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    } else {
+        why = std::string("no OpenGL window: ") + SDL_GetError();
+    }
+    eng::logError("sdl", "OpenGL ES 2 cannot draw here (" + why + "), drawing with SDL's renderer");
+    return false;
+}
+
+bool Runtime::openSdl(uint32_t windowFlags) {
+    window_ = SDL_CreateWindow(opts_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, opts_.width,
+                               opts_.height, windowFlags);
+    if (!window_) {
+        eng::logError("sdl", std::string("the window cannot be opened: ") + SDL_GetError());
+        return false;
+    }
+    Uint32 flags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (opts_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!sdlRenderer_) {
+        eng::logError("sdl", std::string("no accelerated renderer, trying any: ") + SDL_GetError());
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+    if (!sdlRenderer_) {
+        eng::logError("sdl", std::string("no renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
+        eng::logInfo("sdl", std::string("renderer ") + info.name + ", video driver " + SDL_GetCurrentVideoDriver());
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
     return true;
 }
 
@@ -365,7 +413,7 @@ void Runtime::frame(float dt) {
     d.mainLoop(dt);
     lastFrameMs_ = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
     if (opts_.stats && renderer_) {
-        second_.add(lastFrameMs_, renderer_->stats().geometryCalls, renderer_->stats().quads);
+        second_.add(lastFrameMs_, renderer_->stats().drawCalls, renderer_->stats().quads);
         if (played_ + 1e-9 >= statsDue_) {
             std::printf("%s\n", statsLine(played_, d.runningSceneName(), second_, residentMb()).c_str());
             std::fflush(stdout);
@@ -378,7 +426,7 @@ void Runtime::frame(float dt) {
         lastShotOk_ = screenshot(pendingShot_);
         pendingShot_.clear();
     }
-    SDL_RenderPresent(sdlRenderer_);
+    renderer_->present();
     if (opts_.stats && d.frames() == 1) {
         std::printf("{\"first_frame_ms\":%.0f,\"rss_mb\":%.1f}\n", msSinceProcessStart(), residentMb());
         std::fflush(stdout);

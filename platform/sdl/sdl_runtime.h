@@ -15,7 +15,7 @@
 #include "engine/director.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/screen_renderer.h"
 #include "platform/sdl/sdl_stats.h"
 
 namespace sdlrt {
@@ -30,6 +30,7 @@ struct Options {
     long frames = -1;           // quit after this many frames
     std::string shotDir = ".";  // where F12 screenshots go
     bool vsync = true;
+    std::string renderer = "gl";  // "gl" (OpenGL ES 2) or "sdl" (SDL's renderer, the fallback)
     std::string title = "Pebblewick";
     bool stats = false;      // one JSON line of frame costs and memory per second of play
     bool fixedStep = false;  // every frame is 1/60 s of play, whatever the clock says
@@ -44,13 +45,13 @@ std::string usage();
 // The window as the engine's view.
 class SdlView : public eng::View {
 public:
-    SdlView(const std::string& title, SDL_Window* w, SDL_Renderer* r) : eng::View(title), window_(w), renderer_(r) {}
+    SdlView(const std::string& title, SDL_Window* w, ScreenRenderer* r) : eng::View(title), window_(w), renderer_(r) {}
     eng::Size frameSize() const override;
     SDL_Window* window() const { return window_; }
 
 private:
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    ScreenRenderer* renderer_;
 };
 
 class Runtime {
@@ -91,12 +92,14 @@ public:
     void pace(Uint64 frameStart);
 
     SDL_Window* window() const { return window_; }
-    SdlRenderer* renderer() const { return renderer_.get(); }
+    ScreenRenderer* renderer() const { return renderer_.get(); }
     MixerAudio* audio() const { return audio_.get(); }
     LogHost& host() { return host_; }
 
 private:
     static int watchEvent(void* self, SDL_Event* e);
+    bool openGl(uint32_t windowFlags);
+    bool openSdl(uint32_t windowFlags);
     void enterBackground();
     void enterForeground();
     int fingerId(SDL_FingerID f);
@@ -104,7 +107,7 @@ private:
     Options opts_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<ScreenRenderer> renderer_;
     std::unique_ptr<MixerAudio> audio_;
     LogHost host_;
     // The host the platform installed before the runtime started (Android's

@@ -1,6 +1,7 @@
 // An off-screen SDL window (real OpenGL on llvmpipe, no X server needed)
-// with the desktop renderer installed in the director, and helpers to read
-// back what was drawn.
+// with one of the desktop renderers installed in the director (the test's
+// parameter: "gl" for OpenGL ES 2, "sdl" for SDL's renderer), and helpers to
+// read back what was drawn.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/sdl_renderer.h"
 
 struct Rgba {
@@ -37,12 +39,12 @@ inline ::testing::AssertionResult near(Rgba got, Rgba want, int tol = 6, bool al
     return ::testing::AssertionSuccess();
 }
 
-class SdlWindowTest : public ::testing::Test {
+class WindowTest : public ::testing::TestWithParam<std::string> {
 protected:
     int winW = 1136, winH = 640;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<sdlrt::SdlRenderer> renderer;
+    std::unique_ptr<sdlrt::ScreenRenderer> renderer;
     eng::Layer* layer = nullptr;
     eng::Scene* scene = nullptr;
     std::vector<std::unique_ptr<eng::Texture>> ownTextures;
@@ -52,11 +54,21 @@ protected:
         winH = h;
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        window = SDL_CreateWindow("test", 0, 0, w, h, 0);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        ASSERT_NE(sdl, nullptr) << SDL_GetError();
-        renderer = std::make_unique<sdlrt::SdlRenderer>(sdl);
+        SDL_GL_ResetAttributes();
+        if (GetParam() == "gl") {
+            sdlrt::GlRenderer::requestContext();
+            window = SDL_CreateWindow("test", 0, 0, w, h, SDL_WINDOW_OPENGL);
+            ASSERT_NE(window, nullptr) << SDL_GetError();
+            std::string why;
+            renderer = sdlrt::GlRenderer::create(window, why);
+            ASSERT_NE(renderer, nullptr) << why;
+        } else {
+            window = SDL_CreateWindow("test", 0, 0, w, h, 0);
+            ASSERT_NE(window, nullptr) << SDL_GetError();
+            sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            ASSERT_NE(sdl, nullptr) << SDL_GetError();
+            renderer = std::make_unique<sdlrt::SdlRenderer>(sdl);
+        }
         eng::Director& d = eng::Director::get();
         d.reset();
         d.textures().setKeepPixels(true);

@@ -6,7 +6,7 @@
 
 namespace {
 
-class LifetimeTest : public SdlWindowTest {
+class LifetimeTest : public WindowTest {
 protected:
     eng::Sprite* button(eng::Node* parent) {
         eng::Sprite* s = eng::Sprite::create("More_BTN.png");
@@ -16,7 +16,10 @@ protected:
     }
 };
 
-TEST_F(LifetimeTest, PicturesOfTheSceneBeforeGoAfterTheFadeAndComeBackFromTheirFiles) {
+INSTANTIATE_TEST_SUITE_P(Renderers, LifetimeTest, ::testing::Values("gl", "sdl"),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+TEST_P(LifetimeTest, PicturesOfTheSceneBeforeGoAfterTheFadeAndComeBackFromTheirFiles) {
     eng::Director& d = eng::Director::get();
     eng::Sprite* s = button(layer);
     eng::Texture* tex = s->getTexture();
@@ -24,34 +27,34 @@ TEST_F(LifetimeTest, PicturesOfTheSceneBeforeGoAfterTheFadeAndComeBackFromTheirF
     auto before = draw();
     Rgba shown = at(*before, {300, 300});
     EXPECT_EQ(tex->surface(), nullptr) << "decoded pixels are dropped once uploaded";
-    EXPECT_EQ(renderer->atlas().placeCount(), 1);
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 1);
 
     eng::Layer* next = eng::makeNode<eng::Layer>();
     d.replaceScene(eng::Scene::createWithLayer(next), 1.f);
     d.mainLoop(0.25f);
-    EXPECT_EQ(renderer->atlas().placeCount(), 1) << "kept while the old scene fades out";
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 1) << "kept while the old scene fades out";
     d.mainLoop(0.5f);
-    EXPECT_EQ(renderer->atlas().placeCount(), 0) << "let go once the new scene is alone";
-    EXPECT_EQ(renderer->atlasPages(), 0u) << "the emptied page goes too";
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 0) << "let go once the new scene is alone";
+    EXPECT_EQ(renderer->textures().atlasPages(), 0u) << "the emptied page goes too";
     d.mainLoop(0.5f);
 
     eng::Sprite* again = button(next);
     EXPECT_EQ(again->getTexture(), tex) << "the picture's name and size stay known";
     auto after = draw();
     EXPECT_TRUE(near(at(*after, {300, 300}), shown, 0)) << "decoded again from its file";
-    EXPECT_EQ(renderer->atlas().placeCount(), 1);
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 1);
 }
 
-TEST_F(LifetimeTest, AfterADeviceResetPicturesAreMadeAgainFromTheirFiles) {
+TEST_P(LifetimeTest, AfterADeviceResetPicturesAreMadeAgainFromTheirFiles) {
     button(layer);
     auto before = draw();
     renderer->forgetTextures();
-    EXPECT_EQ(renderer->atlasPages(), 0u);
+    EXPECT_EQ(renderer->textures().atlasPages(), 0u);
     auto after = draw();
     EXPECT_TRUE(near(at(*after, {300, 300}), at(*before, {300, 300}), 0));
 }
 
-TEST_F(LifetimeTest, TextThatGoesGivesItsPlaceBackAndEmptyPagesAreFreed) {
+TEST_P(LifetimeTest, TextThatGoesGivesItsPlaceBackAndEmptyPagesAreFreed) {
     std::vector<eng::Label*> labels;
     for (int i = 0; i < 60; ++i) {
         eng::Label* l = eng::Label::create(std::to_string(i * 7), "ARLRDBD.ttf", 40);
@@ -60,11 +63,11 @@ TEST_F(LifetimeTest, TextThatGoesGivesItsPlaceBackAndEmptyPagesAreFreed) {
         labels.push_back(l);
     }
     draw();
-    EXPECT_EQ(renderer->atlas().placeCount(), 60);
-    long long pixels = renderer->atlas().pagePixels();
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 60);
+    long long pixels = renderer->textures().atlas().pagePixels();
     for (int i = 0; i < 30; ++i) labels[size_t(i)]->removeFromParent();
     draw();
-    EXPECT_EQ(renderer->atlas().placeCount(), 30);
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 30);
     // The next question's numbers fit where the last question's were.
     for (int i = 0; i < 30; ++i) {
         eng::Label* l = eng::Label::create(std::to_string(i * 7 + 1), "ARLRDBD.ttf", 40);
@@ -72,12 +75,12 @@ TEST_F(LifetimeTest, TextThatGoesGivesItsPlaceBackAndEmptyPagesAreFreed) {
         layer->addChild(l);
     }
     draw();
-    EXPECT_EQ(renderer->atlas().placeCount(), 60);
-    EXPECT_EQ(renderer->atlas().pagePixels(), pixels) << "no page grew and no new one was made";
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 60);
+    EXPECT_EQ(renderer->textures().atlas().pagePixels(), pixels) << "no page grew and no new one was made";
     layer->removeAllChildren();
     draw();
-    EXPECT_EQ(renderer->atlas().placeCount(), 0);
-    EXPECT_EQ(renderer->atlasPages(), 0u);
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 0);
+    EXPECT_EQ(renderer->textures().atlasPages(), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// What the desktop renderer puts on screen, read back pixel by pixel.
+// What the desktop renderers put on screen, read back pixel by pixel: every
+// case runs on both, so that they draw the same pictures.
 #include <SDL_ttf.h>
 
 #include "engine/draw_node.h"
@@ -8,24 +9,10 @@
 
 using eng::Vec2;
 
-namespace {
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowTest, ::testing::Values("gl", "sdl"),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
-// A canvas's own pixels (SDL rows: y = 0 is the top).
-SDL_Surface* readCanvas(sdlrt::SdlRenderer& r, eng::RenderTexture* rt) {
-    SDL_Texture* t = r.sdlTexture(rt->texture());
-    if (!t) return nullptr;
-    int w = rt->texture()->width(), h = rt->texture()->height();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_SetRenderTarget(r.sdl(), t);
-    SDL_RenderReadPixels(r.sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-    SDL_SetRenderTarget(r.sdl(), nullptr);
-    r.applyDesignScale();
-    return s;
-}
-
-}  // namespace
-
-TEST_F(SdlWindowTest, RotatedScaledTintedSpriteLandsWhereTheEngineSaysInTheRightColours) {
+TEST_P(WindowTest, RotatedScaledTintedSpriteLandsWhereTheEngineSaysInTheRightColours) {
     // Four quadrants: white and blue on top, red and green below.
     eng::Texture* tex = picture(64, 32, [](int x, int y) {
         bool left = x < 32, top = y < 16;
@@ -60,7 +47,7 @@ TEST_F(SdlWindowTest, RotatedScaledTintedSpriteLandsWhereTheEngineSaysInTheRight
     EXPECT_TRUE(near(at(*shot, {568 + 60, 320 + 44}), {0, 0, 0}));
 }
 
-TEST_F(SdlWindowTest, OpacityCascadesFromParentToChild) {
+TEST_P(WindowTest, OpacityCascadesFromParentToChild) {
     eng::Texture* white = solid(40, 40, {255, 255, 255, 255});
     struct Case {
         uint8_t parent, child;
@@ -86,7 +73,7 @@ TEST_F(SdlWindowTest, OpacityCascadesFromParentToChild) {
     }
 }
 
-TEST_F(SdlWindowTest, ErasingStampMakesCanvasPixelsTransparent) {
+TEST_P(WindowTest, ErasingStampMakesCanvasPixelsTransparent) {
     struct Case {
         eng::BlendFunc blend;
         int stampAlpha;
@@ -116,7 +103,7 @@ TEST_F(SdlWindowTest, ErasingStampMakesCanvasPixelsTransparent) {
         rt->end();
         auto shot = draw();
 
-        SDL_Surface* canvas = readCanvas(*renderer, rt);
+        SDL_Surface* canvas = renderer->readCanvas(rt->texture());
         ASSERT_NE(canvas, nullptr);
         // y flipped: canvas (25, 75) is SDL row 25.
         EXPECT_NEAR(pixelAt(canvas, 25, 25).a, c.wantAlpha, 3) << "blend " << c.blend.src << "/" << c.blend.dst;
@@ -131,7 +118,7 @@ TEST_F(SdlWindowTest, ErasingStampMakesCanvasPixelsTransparent) {
     }
 }
 
-TEST_F(SdlWindowTest, CanvasDrawnWithNormalBlendingCompositesAtFullStrength) {
+TEST_P(WindowTest, CanvasDrawnWithNormalBlendingCompositesAtFullStrength) {
     // Half-transparent white drawn into an empty canvas, shown over black:
     // it must look like half-transparent white drawn directly (128), not darker.
     eng::RenderTexture* rt = eng::RenderTexture::create(64, 64);
@@ -147,7 +134,7 @@ TEST_F(SdlWindowTest, CanvasDrawnWithNormalBlendingCompositesAtFullStrength) {
     EXPECT_TRUE(near(at(*shot, {400, 300}), {128, 128, 128}, 4));
 }
 
-TEST_F(SdlWindowTest, SceneFadeDarkensTheFrame) {
+TEST_P(WindowTest, SceneFadeDarkensTheFrame) {
     eng::Sprite* bg = eng::Sprite::createWithTexture(solid(8, 8, {255, 255, 255, 255}));
     bg->setPosition(568, 320);
     bg->setScale(200);
@@ -161,7 +148,7 @@ TEST_F(SdlWindowTest, SceneFadeDarkensTheFrame) {
     SDL_FreeSurface(s);
 }
 
-TEST_F(SdlWindowTest, LabelTextureHasTheMeasuredSize) {
+TEST_P(WindowTest, LabelTextureHasTheMeasuredSize) {
     struct Case {
         const char* text;
         float size;
@@ -181,7 +168,7 @@ TEST_F(SdlWindowTest, LabelTextureHasTheMeasuredSize) {
         ASSERT_EQ(ctx.cmds.size(), 2u) << "shadow and text";
         const eng::Texture* t = ctx.cmds[1].texture;
         ASSERT_NE(t, nullptr);
-        ASSERT_NE(renderer->sdlTexture(t), nullptr) << c.text;
+        ASSERT_NE(renderer->textures().bind(t).tex, 0u) << c.text;
         SDL_Point px = renderer->pixelSize(t);
         eng::Size measured = l->getContentSize();
         EXPECT_EQ(px.x, int(measured.width)) << c.text;
@@ -190,7 +177,7 @@ TEST_F(SdlWindowTest, LabelTextureHasTheMeasuredSize) {
     }
 }
 
-TEST_F(SdlWindowTest, LabelDrawsFillInItsColourInsideItsOutlineAndShadow) {
+TEST_P(WindowTest, LabelDrawsFillInItsColourInsideItsOutlineAndShadow) {
     eng::Sprite* bg = eng::Sprite::createWithTexture(solid(8, 8, {255, 255, 255, 255}));
     bg->setPosition(568, 320);
     bg->setScale(200);
@@ -220,7 +207,7 @@ TEST_F(SdlWindowTest, LabelDrawsFillInItsColourInsideItsOutlineAndShadow) {
         << "red fill, black outline, blue shadow with its own dark rim, white";
 }
 
-TEST_F(SdlWindowTest, TexturesAreMadeOnceAndRemadeOnlyWhenTheirContentChanges) {
+TEST_P(WindowTest, TexturesAreMadeOnceAndRemadeOnlyWhenTheirContentChanges) {
     eng::Texture* tex = solid(16, 16, {255, 255, 255, 255});
     for (int i = 0; i < 3; ++i) {
         eng::Sprite* s = eng::Sprite::createWithTexture(tex);
@@ -247,30 +234,30 @@ TEST_F(SdlWindowTest, TexturesAreMadeOnceAndRemadeOnlyWhenTheirContentChanges) {
     auto before = draw();
     Rgba sprite = at(*before, {150, 100});
     renderer->forgetTextures();
-    EXPECT_EQ(renderer->cachedTextures(), 0u);
+    EXPECT_EQ(renderer->textures().cached(), 0u);
     auto after = draw();
     EXPECT_TRUE(near(at(*after, {150, 100}), sprite, 0));
     EXPECT_TRUE(near(at(*after, {150, 100}), {255, 255, 255}, 0));
-    EXPECT_EQ(renderer->cachedTextures(), 2u);
-    size_t cached = renderer->cachedTextures();
+    EXPECT_EQ(renderer->textures().cached(), 2u);
+    size_t cached = renderer->textures().cached();
     l->removeFromParent();
     draw();  // the label is freed at the end of the frame
-    EXPECT_EQ(renderer->cachedTextures(), cached - 1) << "a freed label's texture is released";
+    EXPECT_EQ(renderer->textures().cached(), cached - 1) << "a freed label's texture is released";
 }
 
-TEST_F(SdlWindowTest, ChangingTextReusesItsPlaceInTheTextPages) {
+TEST_P(WindowTest, ChangingTextReusesItsPlaceInTheTextPages) {
     // A counter that runs through many values, as a long game does.
     eng::Label* l = eng::Label::create("0/30", "ARLRDBD.ttf", 40);
     l->enableOutline({0, 0, 0, 255}, 1);
     l->setPosition(568, 320);
     layer->addChild(l);
     draw();
-    size_t pages = renderer->atlasPages();
+    size_t pages = renderer->textures().atlasPages();
     for (int i = 1; i <= 300; ++i) {
         l->setString(std::to_string(i % 31) + "/30");
         draw();
     }
-    EXPECT_EQ(renderer->atlasPages(), pages);
+    EXPECT_EQ(renderer->textures().atlasPages(), pages);
     // The last text is the one shown: "29/30" is wider than "1/30".
     l->setString("1/30");
     draw();
@@ -281,7 +268,7 @@ TEST_F(SdlWindowTest, ChangingTextReusesItsPlaceInTheTextPages) {
     EXPECT_EQ(renderer->pixelSize(ctx.cmds.back().texture).x, int(l->getContentSize().width));
 }
 
-TEST_F(SdlWindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
+TEST_P(WindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
     // Small pictures share atlas pages; a big one has a texture of its own.
     eng::Texture* a = solid(8, 8, {255, 0, 0, 255});
     eng::Texture* b = solid(8, 8, {0, 255, 0, 255});
@@ -316,18 +303,18 @@ TEST_F(SdlWindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
             layer->addChild(s);
         }
         draw();
-        EXPECT_EQ(renderer->stats().geometryCalls, c.calls) << c.name;
+        EXPECT_EQ(renderer->stats().drawCalls, c.calls) << c.name;
         EXPECT_EQ(renderer->stats().quads, int(c.sprites.size())) << c.name;
     }
 }
 
-TEST_F(SdlWindowTest, PackedPicturesNeverBleedIntoTheirNeighbours) {
+TEST_P(WindowTest, PackedPicturesNeverBleedIntoTheirNeighbours) {
     // Packed side by side in one page: red, then green, then red again.
     eng::Texture* red = solid(16, 16, {255, 0, 0, 255});
     eng::Texture* green = solid(16, 16, {0, 255, 0, 255});
     eng::Texture* red2 = solid(16, 16, {255, 0, 0, 255});
-    for (eng::Texture* t : {red, green, red2}) ASSERT_TRUE(renderer->bind(t).inAtlas);
-    ASSERT_EQ(renderer->bind(red).tex, renderer->bind(green).tex) << "one page";
+    for (eng::Texture* t : {red, green, red2}) ASSERT_TRUE(renderer->textures().bind(t).inAtlas);
+    ASSERT_EQ(renderer->textures().bind(red).tex, renderer->textures().bind(green).tex) << "one page";
     // Green blown up 30 times: its smoothly filtered edges stay green.
     eng::Sprite* s = eng::Sprite::createWithTexture(green);
     s->setPosition(568, 320);
@@ -345,12 +332,15 @@ TEST_F(SdlWindowTest, PackedPicturesNeverBleedIntoTheirNeighbours) {
     EXPECT_LT(worst, 8) << "red from the neighbouring pictures shows at the edge";
 }
 
-class FourThreeWindowTest : public SdlWindowTest {
+class FourThreeWindowTest : public WindowTest {
 protected:
     void SetUp() override { open(800, 600); }
 };
 
-TEST_F(FourThreeWindowTest, DesignAreaIsStretchedOverTheWholeWindow) {
+INSTANTIATE_TEST_SUITE_P(Renderers, FourThreeWindowTest, ::testing::Values("gl", "sdl"),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+TEST_P(FourThreeWindowTest, DesignAreaIsStretchedOverTheWholeWindow) {
     struct Corner {
         Vec2 at;  // bottom-left of a 100 x 100 design square
         Rgba colour;
@@ -368,10 +358,9 @@ TEST_F(FourThreeWindowTest, DesignAreaIsStretchedOverTheWholeWindow) {
         layer->addChild(s);
     }
     auto shot = draw();
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl, &w, &h);
-    ASSERT_EQ(w, 800);
-    ASSERT_EQ(h, 600);
+    SDL_Point size = renderer->outputSize();
+    ASSERT_EQ(size.x, 800);
+    ASSERT_EQ(size.y, 600);
     for (const Corner& c : corners) EXPECT_TRUE(near(pixelAt(shot->s, c.wx, c.wy), c.colour)) << c.wx << "," << c.wy;
     // A design square is squeezed: 100 design points are 70 pixels across and 94 high.
     EXPECT_TRUE(near(pixelAt(shot->s, 68, 3), {255, 0, 0}));
@@ -380,7 +369,7 @@ TEST_F(FourThreeWindowTest, DesignAreaIsStretchedOverTheWholeWindow) {
     EXPECT_TRUE(near(pixelAt(shot->s, 3, 96), {0, 0, 0}));
 }
 
-TEST_F(SdlWindowTest, BlendFunctionsOfParticleFilesCombineColoursAsNamed) {
+TEST_P(WindowTest, BlendFunctionsOfParticleFilesCombineColoursAsNamed) {
     // Over a grey (100, 100, 100) ground, a picture of (200, 50, 0).
     struct Case {
         const char* name;
@@ -410,7 +399,7 @@ TEST_F(SdlWindowTest, BlendFunctionsOfParticleFilesCombineColoursAsNamed) {
     }
 }
 
-TEST_F(SdlWindowTest, LinesAreSolidQuadsOfTheirWidth) {
+TEST_P(WindowTest, LinesAreSolidQuadsOfTheirWidth) {
     struct Case {
         float width;
         eng::Color4F colour;

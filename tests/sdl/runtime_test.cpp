@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,7 +84,10 @@ protected:
         layer->addKeyListener([this](int k) { keys.push_back(k); });
         d.runWithScene(eng::Scene::createWithLayer(layer));
     }
-    void TearDown() override { rt.shutdown(); }
+    void TearDown() override {
+        rt.shutdown();
+        eng::setLogSink(nullptr);  // the sink writes into this fixture
+    }
 
     static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
         SDL_Event e{};
@@ -207,6 +212,9 @@ TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
         {{"--screenshot", "a.png"}, false, ""},
         {{"--scene", "Level_1"}, true, "rest"},
         {{"--stats", "--fast"}, true, "stats"},
+        {{"--renderer", "sdl"}, true, "sdl"},
+        {{"--renderer", "vulkan"}, false, ""},
+        {{"--renderer"}, false, ""},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{(char*)"pebblewick"};
@@ -227,7 +235,65 @@ TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
         if (k == "shot") EXPECT_TRUE(o.screenshot == "a.png" && o.screenshotAfter == 1.5);
         if (k == "rest") EXPECT_EQ(rest, (std::vector<std::string>{"--scene", "Level_1"}));
         if (k == "stats") EXPECT_TRUE(o.stats && o.fast && !o.fixedStep && rest.empty());
+        if (k == "sdl") EXPECT_EQ(o.renderer, "sdl");
     }
+    sdlrt::Options defaults;
+    EXPECT_EQ(defaults.renderer, "gl");
+}
+
+TEST(RendererChoiceTest, OpenGlEs2DrawsWhereItCanAndSdlsRendererTakesOverWhereItCannot) {
+    struct Case {
+        const char* option;
+        const char* videoDriver;  // dummy: no OpenGL at all
+        const char* want;
+        int fallbackLines;
+    } cases[] = {
+        {"gl", "offscreen", "gl", 0},
+        {"sdl", "offscreen", "sdl", 0},
+        {"gl", "dummy", "sdl", 1},
+    };
+    std::string before = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    for (const Case& c : cases) {
+        setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
+        sdlrt::Options o;
+        o.width = 320;
+        o.height = 180;
+        o.vsync = false;
+        o.renderer = c.option;
+        sdlrt::Runtime rt;
+        ::testing::internal::CaptureStderr();
+        bool started = rt.init(o);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started) << c.option << " on " << c.videoDriver << ": " << err;
+        EXPECT_STREQ(rt.renderer()->name(), c.want) << c.option << " on " << c.videoDriver;
+        int lines = 0;
+        for (size_t at = err.find("OpenGL ES 2 cannot draw here"); at != std::string::npos;
+             at = err.find("OpenGL ES 2 cannot draw here", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.fallbackLines) << err;
+
+        // Whichever draws, a frame shows.
+        eng::Director& d = eng::Director::get();
+        d.setView(d.createView("Pebblewick"));
+        eng::Layer* layer = eng::makeNode<eng::Layer>();
+        auto pixels = std::make_unique<eng::Texture>(eng::TextureKind::Image, "red", 4, 4);
+        SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(red, nullptr, 0xffff0000);
+        pixels->setSurface(red);
+        eng::Sprite* s = eng::Sprite::createWithTexture(pixels.get());
+        s->setPosition(568, 320);
+        s->setScale(100);
+        layer->addChild(s);
+        d.runWithScene(eng::Scene::createWithLayer(layer));
+        rt.frame(1 / 60.f);
+        SDL_Surface* shot = rt.renderer()->readPixels();
+        ASSERT_NE(shot, nullptr);
+        uint32_t middle = static_cast<uint32_t*>(shot->pixels)[(shot->h / 2) * (shot->pitch / 4) + shot->w / 2];
+        EXPECT_EQ(middle & 0xffffff, 0xff0000u) << c.option << " on " << c.videoDriver;
+        SDL_FreeSurface(shot);
+        rt.shutdown();
+    }
+    setenv("SDL_VIDEODRIVER", before.c_str(), 1);
 }
 
 TEST_F(RuntimeTest, HostCallsEachWriteOneLineNamingTheMethod) {

@@ -31,7 +31,15 @@ export SDL_AUDIODRIVER=dummy
 start_game() {
   "$BIN" --shots "$ART" "$@" >"$ART/pebblewick.log" 2>&1 &
   GPID=$!
-  WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pebblewick$' | head -1)
+  # Asked again until it is there: starting the drawing may make and destroy
+  # a helper window, and a search that meets a window going away fails.
+  WID=""
+  n=0
+  while [ -z "$WID" ] && [ $n -lt 200 ]; do
+    WID=$(xdotool search --onlyvisible --name '^Pebblewick$' 2>/dev/null | head -1)
+    [ -n "$WID" ] || sleep 0.1
+    n=$((n + 1))
+  done
   if [ -z "$WID" ]; then echo "FAIL: no window titled Pebblewick"; cat "$ART/pebblewick.log"; exit 1; fi
   eval "$(xdotool getwindowgeometry --shell "$WID")"
   echo "window $WID at $X,$Y size ${WIDTH}x$HEIGHT"

@@ -1,0 +1,169 @@
+#include "platform/sdl/texture_store.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace sdlrt {
+
+TextureStore::TextureStore(GpuTextures& gpu) : gpu_(gpu) {}
+
+// The renderer calls forget() while its GPU calls still work.
+TextureStore::~TextureStore() = default;
+
+eng::AtlasPages& TextureStore::pages() {
+    if (!atlas_) {
+        if (int most = gpu_.maxTextureSize(); most > 0) pageSize_ = std::min(pageSize_, most);
+        // Pages begin at 256 x 256 and grow where the GPU can copy a page
+        // into a bigger one; elsewhere they are made at full size at once.
+        eng::AtlasPages::Backend& backend = *this;
+        atlas_ = std::make_unique<eng::AtlasPages>(backend, pageSize_, gpu_.pagesCanGrow() ? 256 : pageSize_);
+    }
+    return *atlas_;
+}
+
+const eng::AtlasPages& TextureStore::atlas() { return pages(); }
+
+bool TextureStore::createPage(int page, int w, int h) {
+    GpuTextures::Handle t = gpu_.makePage(w, h);
+    if (!t) {
+        atlasOn_ = false;  // no pages here: every picture gets its own texture
+        eng::logError("render", std::string("no atlas page, pictures are drawn one by one: ") + SDL_GetError());
+        return false;
+    }
+    if (size_t(page) >= pageTex_.size()) pageTex_.resize(size_t(page) + 1, 0);
+    pageTex_[size_t(page)] = t;
+    return true;
+}
+
+bool TextureStore::growPage(int page, int w, int h) {
+    if (!gpu_.pagesCanGrow()) return false;
+    GpuTextures::Handle t =
+        gpu_.growPage(pageTex_[size_t(page)], atlas_->pageWidth(page), atlas_->pageHeight(page), w, h);
+    if (!t) return false;
+    pageTex_[size_t(page)] = t;
+    return true;
+}
+
+void TextureStore::destroyPage(int page) {
+    if (size_t(page) < pageTex_.size() && pageTex_[size_t(page)]) gpu_.destroy(pageTex_[size_t(page)]);
+    if (size_t(page) < pageTex_.size()) pageTex_[size_t(page)] = 0;
+}
+
+bool TextureStore::pack(SDL_Surface* s, bool text, Entry& e) {
+    if (!atlasOn_) return false;
+    eng::AtlasPages& atlas = pages();
+    // One extra pixel round the picture repeats its edge, so that smooth
+    // filtering at the edge never picks up a neighbour in the page. Text
+    // heights are rounded up so that lines of text share shelves.
+    int w = s->w + 2, h = s->h + 2;
+    int sh = text ? (h + 7) / 8 * 8 : h;
+    // Pictures and text share the pages, so that a label between two
+    // pictures does not break their batch.
+    int limit = pageSize_ / 3;
+    if (w > limit || sh > limit) return false;
+    eng::AtlasPages::Place place = atlas.reserve(w, sh);
+    if (!place.valid()) return false;
+    std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
+    SDL_LockSurface(s);
+    for (int yy = 0; yy < h; ++yy) {
+        int sy = std::clamp(yy - 1, 0, s->h - 1);
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
+        for (int xx = 0; xx < w; ++xx) px[size_t(yy) * size_t(w) + size_t(xx)] = row[std::clamp(xx - 1, 0, s->w - 1)];
+    }
+    SDL_UnlockSurface(s);
+    if (!gpu_.upload(pageTex_[size_t(place.page)], place.x, place.y, w, h, px.data())) {
+        atlas.release(place);
+        return false;
+    }
+    e.place = place;
+    return true;
+}
+
+void TextureStore::release(Entry& e) {
+    if (e.own) gpu_.destroy(e.own);
+    e.own = 0;
+    if (atlas_) atlas_->release(e.place);
+}
+
+TextureStore::Binding TextureStore::bindingOf(const Entry& e) const {
+    Binding b;
+    b.w = e.w;
+    b.h = e.h;
+    if (e.own) {
+        b.tex = e.own;
+    } else if (e.place.valid()) {
+        // Worked out afresh each time: the page may have grown since.
+        float pw = float(atlas_->pageWidth(e.place.page)), ph = float(atlas_->pageHeight(e.place.page));
+        b.tex = pageTex_[size_t(e.place.page)];
+        b.inAtlas = true;
+        b.u0 = float(e.place.x + 1) / pw;
+        b.v0 = float(e.place.y + 1) / ph;
+        b.su = float(e.w) / pw;
+        b.sv = float(e.h) / ph;
+    }
+    return b;
+}
+
+TextureStore::Binding TextureStore::bind(const eng::Texture* tex) {
+    if (!tex) return {};
+    Entry& e = cache_[tex->id()];
+    // A canvas keeps its pixels for its whole life; the others follow their content.
+    bool stale = e.version != tex->version() && tex->kind() != eng::TextureKind::Target;
+    if ((e.own || e.place.valid() || e.failed) && !stale) return bindingOf(e);
+    release(e);
+    e.text = tex->kind() == eng::TextureKind::Text;
+    e.version = tex->version();
+    e.w = e.h = 0;
+    SDL_Surface* pixels = nullptr;
+    if (tex->kind() == eng::TextureKind::Image) {
+        if (SDL_Surface* decoded = tex->loadPixels()) pixels = SDL_ConvertSurfaceFormat(decoded, gpu_.pixelFormat(), 0);
+    } else if (e.text) {
+        if (SDL_Surface* canvas = text_.render(tex)) {
+            pixels = SDL_ConvertSurfaceFormat(canvas, gpu_.pixelFormat(), 0);
+            SDL_FreeSurface(canvas);
+        }
+    }
+    if (pixels) {
+        e.w = pixels->w;
+        e.h = pixels->h;
+        if (!pack(pixels, e.text, e)) e.own = gpu_.makeTexture(pixels);
+        SDL_FreeSurface(pixels);
+    } else if (tex->kind() == eng::TextureKind::Target && tex->width() > 0 && tex->height() > 0) {
+        e.w = tex->width();
+        e.h = tex->height();
+        e.own = gpu_.makeTarget(e.w, e.h);
+    }
+    bool made = e.own || e.place.valid();
+    if (tex->kind() == eng::TextureKind::Image) {
+        if (!made) eng::logError("render", "picture cannot be uploaded: " + tex->name());
+        // The GPU holds the picture now; the file is there to make it again.
+        tex->dropPixels();
+    }
+    if (made) ++uploads_;
+    e.failed = !made;
+    return bindingOf(e);
+}
+
+void TextureStore::textureDestroyed(uint64_t id) {
+    auto it = cache_.find(id);
+    if (it == cache_.end()) return;
+    release(it->second);
+    cache_.erase(it);
+}
+
+void TextureStore::forget() {
+    for (auto& [id, e] : cache_)
+        if (e.own) gpu_.destroy(e.own);
+    cache_.clear();
+    if (atlas_) atlas_->clear();
+}
+
+long long TextureStore::bytes() const {
+    long long n = atlas_ ? atlas_->pagePixels() * 4 : 0;
+    for (const auto& [id, e] : cache_)
+        if (e.own) n += (long long)e.w * e.h * 4;
+    return n;
+}
+
+}  // namespace sdlrt

@@ -1,0 +1,116 @@
+// The GPU side of the engine's textures, for any renderer: pictures, label
+// text and off-screen canvases are made once, cached by texture id and made
+// again only when their content changes or after the engine let go of them.
+// Pictures up to a third of a page, and label text, are packed into shared
+// atlas pages (eng::AtlasPages decides where and for how long), so that the
+// different pictures and labels of a scene still batch together. A
+// picture's decoded pixels are dropped once they are on the GPU. The
+// renderer supplies the GPU calls.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/atlas.h"
+#include "engine/texture.h"
+#include "platform/sdl/text_raster.h"
+
+namespace sdlrt {
+
+// What a renderer does for the store. Handles are the renderer's own
+// (an SDL texture, a GL texture name); 0 means none.
+class GpuTextures {
+public:
+    using Handle = uintptr_t;
+    virtual ~GpuTextures() = default;
+    // The SDL pixel format of every picture handed to the GPU.
+    virtual uint32_t pixelFormat() const = 0;
+    virtual int maxTextureSize() const = 0;
+    // Whether a page can grow (keeping its pixels); if not, pages are made
+    // at their full size at once.
+    virtual bool pagesCanGrow() const = 0;
+    // An empty (transparent) atlas page.
+    virtual Handle makePage(int w, int h) = 0;
+    // A page of w x h holding the old page's pixels in its top left corner,
+    // the rest transparent; the old page is destroyed. 0 when it cannot grow.
+    virtual Handle growPage(Handle old, int oldW, int oldH, int w, int h) = 0;
+    // w x h pixels (rows of w) into a page at (x, y).
+    virtual bool upload(Handle page, int x, int y, int w, int h, const void* pixels) = 0;
+    // A texture of its own for a picture in pixelFormat().
+    virtual Handle makeTexture(SDL_Surface* s) = 0;
+    // An off-screen canvas, fully transparent.
+    virtual Handle makeTarget(int w, int h) = 0;
+    virtual void destroy(Handle t) = 0;
+};
+
+class TextureStore : private eng::AtlasPages::Backend {
+public:
+    // Where an engine texture lives on the GPU: a texture and the part of it
+    // that holds the picture, as uv offset and scale, and the picture's size
+    // in pixels. tex is 0 when it cannot be made (missing font, empty text).
+    struct Binding {
+        GpuTextures::Handle tex = 0;
+        float u0 = 0, v0 = 0, su = 1, sv = 1;
+        bool inAtlas = false;
+        int w = 0, h = 0;
+    };
+
+    explicit TextureStore(GpuTextures& gpu);
+    ~TextureStore() override;
+    TextureStore(const TextureStore&) = delete;
+    TextureStore& operator=(const TextureStore&) = delete;
+
+    // Made or re-made as needed. A page may grow while a texture is made:
+    // bindings taken before then are out of date.
+    Binding bind(const eng::Texture* tex);
+    // Lets go of the copy of texture `id` (gone, or not needed for now).
+    void textureDestroyed(uint64_t id);
+    // Drops every GPU texture; they are made again from the engine's
+    // textures as they are drawn (after the graphics device was reset, or
+    // before the renderer goes; a canvas comes back empty).
+    void forget();
+
+    // Atlas pages on (the default) or off, for comparisons; set it before
+    // the first frame.
+    void setAtlas(bool on) { atlasOn_ = on; }
+    size_t atlasPages() const { return atlas_ ? size_t(atlas_->pageCount()) : 0; }
+    // The pages' places (an empty atlas before anything is packed).
+    const eng::AtlasPages& atlas();
+    size_t cached() const { return cache_.size(); }
+    int uploads() const { return uploads_; }
+    // Bytes of GPU memory held by textures of their own and by atlas pages.
+    long long bytes() const;
+
+private:
+    struct Entry {
+        GpuTextures::Handle own = 0;   // a texture of its own, or
+        eng::AtlasPages::Place place;  // a place in a page (with a one-pixel edge)
+        int w = 0, h = 0;              // the picture's own pixels
+        bool text = false;
+        uint64_t version = 0;
+        bool failed = false;
+    };
+    eng::AtlasPages& pages();
+    bool pack(SDL_Surface* s, bool text, Entry& e);
+    void release(Entry& e);
+    Binding bindingOf(const Entry& e) const;
+    // The pages' GPU side.
+    bool createPage(int page, int w, int h) override;
+    bool growPage(int page, int w, int h) override;
+    void destroyPage(int page) override;
+
+    GpuTextures& gpu_;
+    TextRaster text_;
+    std::unique_ptr<eng::AtlasPages> atlas_;  // made once the GPU's limits are known
+    int pageSize_ = 2048;
+    std::vector<GpuTextures::Handle> pageTex_;  // by page number
+    std::unordered_map<uint64_t, Entry> cache_;
+    bool atlasOn_ = true;
+    int uploads_ = 0;
+};
+
+}  // namespace sdlrt
