@@ -230,7 +230,34 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
         eng::assets::reportMissing(file, std::string("sound cannot be decoded: ") + Mix_GetError());
     }
     chunks_.emplace(file, c);
+    if (c) {
+        soundBytes_ += c->alen;
+        trimSounds(file);
+    }
     return c;
+}
+
+void MixerAudio::trimSounds(const std::string& keep) {
+    while (soundBytes_ > soundBudget_) {
+        const std::string* oldest = nullptr;
+        uint64_t when = UINT64_MAX;
+        for (auto& [name, c] : chunks_) {
+            if (!c || name == keep) continue;
+            bool playing = false;
+            for (auto& [id, v] : voices_) playing = playing || (v.file == name && !ended(v));
+            uint64_t t = lastPlayed_[name];
+            if (!playing && t < when) {
+                when = t;
+                oldest = &name;
+            }
+        }
+        if (!oldest) return;
+        auto it = chunks_.find(*oldest);
+        soundBytes_ -= it->second->alen;
+        Mix_FreeChunk(it->second);
+        lastPlayed_.erase(it->first);
+        chunks_.erase(it);
+    }
 }
 
 bool MixerAudio::ended(const Voice& v) const { return g_ended[size_t(v.channel)].load() >= v.serial; }
@@ -271,7 +298,8 @@ bool MixerAudio::startOnChannel(uint32_t id, Mix_Chunk* c, const std::string& fi
     } else {
         Mix_SetPanning(ch, 255, 255);
     }
-    voices_[id] = {ch, serial};
+    voices_[id] = {ch, serial, file};
+    lastPlayed_[file] = ++plays_;
     return true;
 }
 

@@ -72,6 +72,11 @@ public:
     size_t calls() const { return calls_; }
     int channelOf(uint32_t id) const;
     size_t cachedChunks() const { return chunks_.size(); }
+    // Decoded sounds are kept for their next play up to this many bytes in
+    // all; beyond it, the ones heard longest ago that are not playing go
+    // (and are decoded again when next played). 8 MB unless set.
+    void setSoundBudget(size_t bytes) { soundBudget_ = bytes; }
+    size_t decodedBytes() const { return soundBytes_; }
     // Seconds into the background music (-1 when none is loaded).
     double musicPosition() const;
 
@@ -79,6 +84,7 @@ private:
     struct Voice {
         int channel;
         uint32_t serial;  // the how-manieth sound on that channel
+        std::string file;  // whose decoded sound it plays
     };
     // A sound asked for before the device was open, with the time it was asked for.
     struct Noted {
@@ -95,6 +101,8 @@ private:
         bool on = false, paused = false;
     };
     Mix_Chunk* chunk(const std::string& file);
+    // Lets go of decoded sounds beyond the budget, all but `keep`.
+    void trimSounds(const std::string& keep);
     bool ended(const Voice& v) const;
     static void channelFinished(int channel);
     // Runs on any thread: SDL's audio and the mixer's device.
@@ -126,6 +134,9 @@ private:
     // per channel (counted by the mixer's thread when a channel finishes).
     std::vector<uint32_t> started_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<std::string, uint64_t> lastPlayed_;
+    uint64_t plays_ = 0;
+    size_t soundBytes_ = 0, soundBudget_ = size_t(8) << 20;
     std::unordered_map<std::string, Mix_Music*> music_;
     Mix_Music* current_ = nullptr;
 };

@@ -9,6 +9,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/layer.h"
 #include "engine/log.h"
@@ -427,6 +430,15 @@ void Runtime::frame(float dt) {
         pendingShot_.clear();
     }
     renderer_->present();
+    // Once a scene change is over, the pictures and sounds of the scene
+    // before have been let go of; the memory they leave free in the middle
+    // of the heap goes back to the system.
+    if (d.getRunningScene() != settledScene_ && !d.isInTransition()) {
+        settledScene_ = d.getRunningScene();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
     if (opts_.stats && d.frames() == 1) {
         std::printf("{\"first_frame_ms\":%.0f,\"rss_mb\":%.1f}\n", msSinceProcessStart(), residentMb());
         std::fflush(stdout);

@@ -131,6 +131,7 @@ private:
     double lastFrameMs_ = 0;
     FrameStats second_;
     double statsDue_ = 1.0;
+    const eng::Scene* settledScene_ = nullptr;
 };
 
 }  // namespace sdlrt

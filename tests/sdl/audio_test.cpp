@@ -148,3 +148,23 @@ TEST(MixerOpeningTest, ADeviceOpenedInTheBackgroundStartsTheMusicAskedForMeanwhi
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     EXPECT_GE(audio.musicPosition(), 0);
 }
+
+TEST_F(MixerTest, DecodedSoundsBeyondTheBudgetGoButNeverWhileTheyPlay) {
+    audio->setSoundBudget(1);  // nothing is kept that need not be
+    uint32_t voice = audio->playEffect(kLong);
+    uint32_t click = audio->playEffect(kShort);
+    EXPECT_TRUE(audio->isEffectPlaying(voice)) << "a playing sound is never let go of";
+    EXPECT_GE(audio->channelOf(click), 0);
+    EXPECT_EQ(audio->cachedChunks(), 2u);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            audio->update(0.f);
+            return !audio->isEffectPlaying(voice) && !audio->isEffectPlaying(click);
+        },
+        5));
+    uint32_t tap = audio->playEffect("Tap_3.mp3");
+    EXPECT_GE(audio->channelOf(tap), 0);
+    EXPECT_EQ(audio->cachedChunks(), 1u) << "the sounds that ended went";
+    uint32_t again = audio->playEffect(kShort);
+    EXPECT_GE(audio->channelOf(again), 0) << "decoded again when played again";
+}
