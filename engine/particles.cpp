@@ -13,19 +13,27 @@ namespace eng {
 namespace {
 uint32_t g_particleSeed = 12345;
 
+// A number of the description; one that is not finite is taken as missing,
+// and one beyond all reason is held at +-1e7 before it becomes a float.
 float num(const plist::Value& d, const char* key, float def) {
     const plist::Value* v = d.find(key);
+    double x = def;
     if (!v) return def;
-    if (v->type() == plist::Value::Type::Real || v->type() == plist::Value::Type::Integer) return float(v->real());
-    if (v->isString()) return std::strtof(v->string().c_str(), nullptr);
-    return def;
+    if (v->type() == plist::Value::Type::Real || v->type() == plist::Value::Type::Integer) x = v->real();
+    else if (v->isString()) x = std::strtod(v->string().c_str(), nullptr);
+    if (!std::isfinite(x)) return def;
+    return float(std::clamp(x, -1e7, 1e7));
 }
+int whole(const plist::Value& d, const char* key, int def, int lo, int hi) {
+    return int(std::clamp(num(d, key, float(def)), float(lo), float(hi)));
+}
+}  // namespace
 
-ParticleConfig readConfig(const plist::Value& d) {
+ParticleConfig ParticleSystem::readConfig(const plist::Value& d) {
     ParticleConfig c;
-    c.maxParticles = int(num(d, "maxParticles", 100));
+    c.maxParticles = whole(d, "maxParticles", 100, 0, 5000);
     c.duration = num(d, "duration", -1);
-    c.emitterType = int(num(d, "emitterType", 0));
+    c.emitterType = whole(d, "emitterType", 0, 0, 1);
     c.angle = num(d, "angle", 90);
     c.angleVar = num(d, "angleVariance", 0);
     c.speed = num(d, "speed", 100);
@@ -60,12 +68,12 @@ ParticleConfig readConfig(const plist::Value& d) {
     c.minRadiusVar = num(d, "minRadiusVariance", 0);
     c.rotatePerSecond = num(d, "rotatePerSecond", 0);
     c.rotatePerSecondVar = num(d, "rotatePerSecondVariance", 0);
-    c.blend = {int(num(d, "blendFuncSource", kSrcAlpha)), int(num(d, "blendFuncDestination", kOne))};
+    c.blend = {whole(d, "blendFuncSource", kSrcAlpha, 0, 0xFFFF), whole(d, "blendFuncDestination", kOne, 0, 0xFFFF)};
     if (const plist::Value* t = d.find("textureFileName"); t && t->isString()) c.textureFile = t->string();
-    c.maxParticles = std::clamp(c.maxParticles, 0, 5000);
     return c;
 }
 
+namespace {
 float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 }  // namespace
 

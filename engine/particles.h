@@ -13,6 +13,10 @@
 
 namespace eng {
 
+namespace plist {
+class Value;
+}
+
 struct ParticleConfig {
     int maxParticles = 100;
     float duration = -1.f;  // seconds; -1 emits for ever
@@ -41,6 +45,10 @@ public:
     // the problem is logged with the file name.
     static ParticleSystem* create(const std::string& file);
     static ParticleSystem* createWithConfig(const ParticleConfig& cfg);
+    // The settings of a parsed description file. Numbers that are not
+    // finite count as missing; counts and kinds are held to what can be
+    // drawn (at most 5000 particles).
+    static ParticleConfig readConfig(const plist::Value& description);
 
     void stopSystem();
     void resetSystem();

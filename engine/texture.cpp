@@ -5,12 +5,14 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 
 #include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/png_check.h"
 
 namespace eng {
 
@@ -58,25 +60,43 @@ void Texture::setText(const TextStyle& style, int w, int h) {
     ++version_;
 }
 
+namespace {
+// What a missing or broken picture shows: a grey square with a darker
+// border, big enough to be seen and to be tapped.
+SDL_Surface* standIn() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kStandInSize, kStandInSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 90, 90, 255));
+    SDL_Rect inner{6, 6, kStandInSize - 12, kStandInSize - 12};
+    SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 190, 190, 190, 255));
+    return s;
+}
+}  // namespace
+
 Texture* TextureCache::image(const std::string& file) {
     if (file.empty()) return nullptr;
     auto it = images_.find(file);
     if (it != images_.end()) return it->second.get();
-    if (failed_.count(file)) return nullptr;
-    SDL_RWops* rw = assets::open(file);
-    if (!rw) {
+    // A picture that is missing or broken is said once, in one line naming
+    // the file, and a stand-in takes its place so that a button still shows
+    // and answers; the picture is checked whole before it is decoded.
+    SDL_Surface* s = nullptr;
+    std::optional<std::string> bytes = assets::readFile(file);
+    std::string why;
+    if (!bytes) {
         failed_[file] = true;
         assets::reportMissing(file, "picture not found");
-        return nullptr;
-    }
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
-    if (!s) {
+    } else if (bytes->compare(0, 4, "\x89PNG") == 0 && !pngIsWhole(*bytes, why)) {
+        failed_[file] = true;
+        assets::reportMissing(file, "picture cannot be decoded: " + why);
+    } else if (!(s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1))) {
         failed_[file] = true;
         assets::reportMissing(file, std::string("picture cannot be decoded: ") + IMG_GetError());
-        return nullptr;
     }
+    if (!s) s = standIn();
+    if (!s) return nullptr;
     auto tex = std::make_unique<Texture>(TextureKind::Image, file, s->w, s->h);
-    tex->setSourceFile(file);
+    if (!failed_.count(file)) tex->setSourceFile(file);  // a stand-in has no file to reload
     if (keepPixels_) {
         tex->setSurface(s);
     } else {
@@ -97,6 +117,12 @@ void TextureCache::releaseAllBut(const std::vector<const Texture*>& inUse) {
     }
 }
 
+void TextureCache::forgetFailures() {
+    // Their stand-ins go too, so the pictures are looked for again.
+    for (auto& [file, f] : failed_) images_.erase(file);
+    failed_.clear();
+}
+
 void TextureCache::clear() {
     images_.clear();
     failed_.clear();
@@ -108,10 +134,23 @@ struct FontKey {
     int size;
     bool operator<(const FontKey& o) const { return std::tie(file, size) < std::tie(o.file, o.size); }
 };
-std::map<FontKey, TTF_Font*>& fonts() {
-    static std::map<FontKey, TTF_Font*> f;
-    return f;
+// Fonts by file and size, open until TextMetrics::clear() or the end of the
+// process, whichever comes first (the desktop runtime clears them before it
+// shuts the font library down).
+struct FontCache {
+    std::map<FontKey, TTF_Font*> open;
+    ~FontCache() { closeAll(); }
+    void closeAll() {
+        for (auto& [k, f] : open)
+            if (f) TTF_CloseFont(f);
+        open.clear();
+    }
+};
+FontCache& fontCache() {
+    static FontCache c;
+    return c;
 }
+std::map<FontKey, TTF_Font*>& fonts() { return fontCache().open; }
 }  // namespace
 
 TTF_Font* openFont(const std::string& file, int size) {
@@ -140,10 +179,6 @@ Size TextMetrics::measure(const std::string& fontFile, float size, const std::st
     return {float(w + 2 * outlineWidth), float(h + 2 * outlineWidth)};
 }
 
-void TextMetrics::clear() {
-    for (auto& [k, f] : fonts())
-        if (f) TTF_CloseFont(f);
-    fonts().clear();
-}
+void TextMetrics::clear() { fontCache().closeAll(); }
 
 }  // namespace eng

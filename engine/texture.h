@@ -103,16 +103,20 @@ private:
     TextStyle style_;
 };
 
+// The side of the square that stands in for a missing or broken picture.
+constexpr int kStandInSize = 128;
+
 // Pictures by bare file name, decoded once and shared for the whole process.
 class TextureCache {
 public:
-    // nullptr when the picture is missing or cannot be decoded; the failure
-    // is logged (once per name) and recorded as a missing asset.
+    // A picture that is missing or cannot be decoded is logged (once per
+    // name) and recorded as a missing asset, and gets a stand-in of
+    // kStandInSize square; nullptr only for an empty name.
     Texture* image(const std::string& file);
     void clear();
     // Asks again for pictures that failed before (a new runtime, a new
     // asset folder), so each run reports its own missing names.
-    void forgetFailures() { failed_.clear(); }
+    void forgetFailures();
     // When false (the headless runtime), pixels are dropped after decoding:
     // only the real size is kept.
     void setKeepPixels(bool keep) { keepPixels_ = keep; }

@@ -116,11 +116,11 @@ std::variant<std::vector<ScriptStep>, ScriptError> parseScript(const std::string
         } else if (cmd == "drag") {
             s.kind = ScriptStep::Drag;
             ok = r.point(s.a) && r.point(s.b) && r.value(v, 0, kMostSteps, true, "drag expects a whole number of steps after its two points");
-            s.steps = int(v);
+            if (ok) s.steps = int(v);
         } else if (cmd == "key") {
             s.kind = ScriptStep::Key;
             ok = r.value(v, 0, 2147483647.0, true, "key expects a key code");
-            s.code = int(v);
+            if (ok) s.code = int(v);
         } else if (cmd == "background" || cmd == "foreground") {
             s.kind = cmd == "background" ? ScriptStep::Background : ScriptStep::Foreground;
         } else {

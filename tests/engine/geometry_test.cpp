@@ -68,7 +68,7 @@ TEST_F(GeometryTest, SpritesTakeTheRealSizeOfTheirPicture) {
     Sprite* s = Sprite::create("Back_BTN.png");
     EXPECT_GT(s->getContentSize().width, 10);
     Sprite* missing = Sprite::create("no_such_picture.png");
-    EXPECT_EQ(missing->getContentSize(), Size(0, 0));
+    EXPECT_EQ(missing->getContentSize(), Size(kStandInSize, kStandInSize)) << "a missing picture has a stand-in";
     bool reported = false;
     for (auto& r : rt.records())
         if (r.kind == "missing" && r.file == "no_such_picture.png") reported = true;

@@ -1,0 +1,56 @@
+#include "engine/png_check.h"
+
+#include <SDL_stdinc.h>
+
+#include <cstdint>
+
+namespace eng {
+
+namespace {
+uint32_t bigEndian(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint32_t(uint8_t(b[at + 3]));
+}
+}  // namespace
+
+bool pngIsWhole(const std::string& b, std::string& why) {
+    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    if (b.size() < 8 || b.compare(0, 8, kSignature, 8) != 0) {
+        why = "not a PNG (no PNG signature)";
+        return false;
+    }
+    size_t at = 8;
+    bool header = false, data = false;
+    while (true) {
+        if (b.size() - at < 12) {
+            why = "cut short at byte " + std::to_string(b.size()) + " (no IEND chunk)";
+            return false;
+        }
+        uint32_t length = bigEndian(b, at);
+        std::string type = b.substr(at + 4, 4);
+        if (length > b.size() - at - 12) {
+            why = "cut short inside chunk " + type + " at byte " + std::to_string(b.size());
+            return false;
+        }
+        uint32_t crc = bigEndian(b, at + 8 + length);
+        if (SDL_crc32(0, b.data() + at + 4, 4 + size_t(length)) != crc) {
+            why = "chunk " + type + " at byte " + std::to_string(at) + " fails its CRC";
+            return false;
+        }
+        if (!header && type != "IHDR") {
+            why = "the first chunk is " + type + ", not IHDR";
+            return false;
+        }
+        header = true;
+        if (type == "IDAT") data = true;
+        if (type == "IEND") break;
+        at += 12 + size_t(length);
+    }
+    if (!data) {
+        why = "no IDAT chunk (no pixels)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

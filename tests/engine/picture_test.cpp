@@ -1,0 +1,96 @@
+// Broken pictures: cut short inside a chunk (which once hung the decoder for
+// good), a chunk failing its CRC, no IEND, no PNG at all, or no file. Each is
+// said once in one log line naming the file, and a stand-in of a sensible
+// size takes its place, so a button showing it still answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "engine/assets.h"
+#include "engine/button.h"
+#include "engine/png_check.h"
+#include "engine/sprite.h"
+#include "tests/engine/fixture.h"
+
+using namespace eng;
+
+namespace {
+
+std::string realPicture() { return *assets::readFile("Back_BTN.png"); }
+
+class BrokenPictureTest : public EngineTest {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pw_pictures_" + std::to_string(::getpid()));
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::ofstream((dir / name).string(), std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+    int logLinesNaming(const std::string& file) {
+        int n = 0;
+        for (auto& r : rt.records())
+            if (r.kind == "log" && r.text.find(file) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+TEST_F(BrokenPictureTest, EachIsSaidOnceAndGetsAStandInThatAButtonCanShow) {
+    std::string png = realPicture();
+    std::string badCrc = png;
+    badCrc[60] = char(badCrc[60] ^ 0x55);  // inside the first chunk after IHDR
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no file at all
+        const char* why;
+    };
+    const Case cases[] = {
+        {"cut_inside_a_chunk.png", png.substr(0, png.size() / 2), "cut short inside chunk"},
+        {"bad_crc.png", badCrc, "fails its CRC"},
+        {"no_end.png", png.substr(0, png.size() - 12), "no IEND chunk"},
+        {"not_a_png.png", "this is not a picture\n", "picture cannot be decoded"},
+        {"no_such_file.png", "", "picture not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.bytes.empty() ? (dir / c.name).string() : write(c.name, c.bytes);
+        Sprite* s = Sprite::create(path);
+        EXPECT_EQ(s->getContentSize(), Size(kStandInSize, kStandInSize));
+        Sprite::create(path);  // asked for again: nothing more is said
+        EXPECT_EQ(logLinesNaming(c.name), 1);
+        bool recorded = false;
+        for (auto& r : rt.records())
+            if (r.kind == "missing" && r.file == path && r.name.find(c.why) != std::string::npos) recorded = true;
+        EXPECT_TRUE(recorded) << "no missing record saying \"" << c.why << "\"";
+
+        Button* b = Button::create(path, path);
+        b->setPosition(300, 300);
+        layer->addChild(b);
+        int clicks = 0;
+        b->addClickEventListener([&clicks](Button*) { ++clicks; });
+        rt.tap({300, 300});
+        EXPECT_EQ(clicks, 1) << "a button showing a stand-in still answers";
+        b->removeFromParent();
+    }
+}
+
+TEST(PngCheck, EveryPictureOfTheGameIsWhole) {
+    int pictures = 0;
+    for (const std::string& entry : assets::listed()) {
+        if (entry.size() < 4 || entry.compare(entry.size() - 4, 4, ".png") != 0) continue;
+        std::string why;
+        EXPECT_TRUE(pngIsWhole(*assets::readFile(entry.substr(entry.rfind('/') + 1)), why)) << entry << ": " << why;
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 100);
+}
+
+}  // namespace
