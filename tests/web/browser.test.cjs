@@ -350,18 +350,44 @@ test("held upright the page asks to turn the device; turned back the game fills 
     await g.page.setViewportSize({ width: 600, height: 900 });
     await g.page.waitForTimeout(300);
     assert.equal(await g.page.evaluate(() => getComputedStyle(document.getElementById("turn")).display), "flex");
-    const corner = (await g.page.screenshot({ clip: { x: 2, y: 2, width: 1, height: 1 } })).toString("base64");
-    assert.ok(corner.length > 0);
     await g.page.setViewportSize({ width: 900, height: 600 });
     await waitForColours(g.page, HOME, "the home scene after turning back");
     const size = await g.page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
     assert.deepEqual(size, [900, 600]);
-    const prevented = await g.page.evaluate(() => {
-      const e = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
-      document.getElementById("canvas").dispatchEvent(e);
-      return e.defaultPrevented;
+    assert.equal(await g.page.evaluate(() => getComputedStyle(document.getElementById("turn")).display), "none");
+  } finally {
+    await g.context.close();
+  }
+});
+
+test("nothing under a child's fingers scrolls, zooms, selects text or shows a menu", async () => {
+  // A tablet's browser: it zooms with two fingers unless the page says no.
+  const g = await openGame("", VIEW, { isMobile: true });
+  try {
+    await waitForColours(g.page, HOME, "the home scene");
+    // Two fingers spreading apart, as for zooming in, then a long press.
+    await touch(g, "touchStart", [[1, [500, 300]], [2, [640, 340]]]);
+    for (let i = 1; i <= 10; i++) {
+      await touch(g, "touchMove", [[1, [500 - 20 * i, 300 - 10 * i]], [2, [640 + 20 * i, 340 + 10 * i]]]);
+    }
+    await touch(g, "touchEnd", []);
+    await touch(g, "touchStart", [[1, [60, 560]]]);
+    await g.page.waitForTimeout(900);
+    await touch(g, "touchEnd", []);
+    const page = await g.page.evaluate(() => {
+      const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      document.getElementById("canvas").dispatchEvent(menu);
+      const style = getComputedStyle(document.body);
+      return {
+        zoom: visualViewport.scale,
+        scroll: [scrollX, scrollY],
+        selected: String(getSelection()),
+        menuStopped: menu.defaultPrevented,
+        touchAction: style.touchAction,
+        userSelect: style.userSelect,
+      };
     });
-    assert.ok(prevented, "no context menu");
+    assert.deepEqual(page, { zoom: 1, scroll: [0, 0], selected: "", menuStopped: true, touchAction: "none", userSelect: "none" });
   } finally {
     await g.context.close();
   }
