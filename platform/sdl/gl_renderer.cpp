@@ -44,6 +44,7 @@ namespace sdlrt {
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                   \
     X(PFNGLENABLEPROC, Enable)                                                                               \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                             \
+    X(PFNGLFINISHPROC, Finish)                                                                               \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                                   \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                       \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                             \
@@ -246,6 +247,8 @@ unsigned GlRenderer::newTexture(int w, int h, const void* pixels) {
     }
     return t;
 }
+
+void GlRenderer::finish() { gl_->Finish(); }
 
 GpuTextures::Handle GlRenderer::makePage(int w, int h) {
     std::vector<uint32_t> clear(size_t(w) * size_t(h), 0);

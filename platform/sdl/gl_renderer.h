@@ -33,6 +33,7 @@ public:
     const char* name() const override { return "gl"; }
     SDL_Point outputSize() const override;
     void present() override { SDL_GL_SwapWindow(window_); }
+    void finish() override;
     SDL_Surface* readPixels() override;
     SDL_Surface* readCanvas(const eng::Texture* target) override;
 

@@ -41,6 +41,10 @@ public:
     virtual SDL_Point outputSize() const = 0;
     // Shows the frame drawn.
     virtual void present() = 0;
+    // Waits until the GPU has drawn everything asked of it, so that frames
+    // never pile up in a driver that does not hold them back by itself (a
+    // software one without vsync keeps every frame queued, with its memory).
+    virtual void finish() = 0;
     // The current output read back as a 32-bit ARGB surface, top row first
     // (caller frees it).
     virtual SDL_Surface* readPixels() = 0;

@@ -103,6 +103,13 @@ GpuTextures::Handle SdlRenderer::makeTarget(int w, int h) {
     return Handle(t);
 }
 
+void SdlRenderer::finish() {
+    // SDL has no wait of its own: reading one pixel back waits for the drawing.
+    uint32_t px = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r_, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+}
+
 GpuTextures::Handle SdlRenderer::makePage(int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888,
                                        targets_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, w, h);

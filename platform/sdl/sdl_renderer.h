@@ -23,6 +23,7 @@ public:
     const char* name() const override { return "sdl"; }
     SDL_Point outputSize() const override;
     void present() override { SDL_RenderPresent(r_); }
+    void finish() override;
     SDL_Surface* readPixels() override;
     SDL_Surface* readCanvas(const eng::Texture* target) override;
 

@@ -480,6 +480,8 @@ void Runtime::pace(Uint64 start) {
         SDL_Delay(20);  // in the background: just wait for the window to come back
         return;
     }
+    // One frame in the GPU at a time.
+    if (renderer_) renderer_->finish();
     if (opts_.fast) return;
     // Without vsync the loop keeps to the frame interval by itself.
     double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
