@@ -1,7 +1,9 @@
 // How long the browser version takes from the page being asked for to the
 // first home frame on screen, in Debian's headless Chromium with the files
 // served from 127.0.0.1: a first visit (every file downloaded) and a
-// return visit (files from the offline copy), several times each.
+// return visit (files from the offline copy), several times each; then the
+// frames a second the home scene keeps up (the game steps once per browser
+// frame).
 //
 // usage: scripts/build-web, then
 //   NODE_PATH=~/.cache/pebblewick/npm/playwright-core-1.66.1/node_modules \
@@ -23,6 +25,7 @@ async function main() {
   });
   const firstFrame = (page) => page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
   const times = { "first visit": [], "return visit": [] };
+  const rates = [];
   for (let i = 0; i < runs; i++) {
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
     const page = await context.newPage();
@@ -35,6 +38,16 @@ async function main() {
     await page.reload();
     await firstFrame(page);
     times["return visit"].push(Date.now() - t);
+    rates.push(await page.evaluate(() => new Promise((done) => {
+      let frames = 0;
+      const start = performance.now();
+      const count = (now) => {
+        frames++;
+        if (now - start < 3000) requestAnimationFrame(count);
+        else done((1000 * frames) / (now - start));
+      };
+      requestAnimationFrame(count);
+    })));
     await context.close();
   }
   await browser.close();
@@ -44,6 +57,8 @@ async function main() {
     ms.sort((a, b) => a - b);
     console.log(`${what}: median ${ms[Math.floor(ms.length / 2)]} ms, best ${ms[0]} ms, worst ${ms[ms.length - 1]} ms (${ms.length} runs)`);
   }
+  rates.sort((a, b) => a - b);
+  console.log(`home scene: ${rates[Math.floor(rates.length / 2)].toFixed(1)} frames a second (median), slowest ${rates[0].toFixed(1)}`);
 }
 
 main().catch((e) => {
