@@ -273,6 +273,10 @@ test("an activity opened from its menu is played to its praise with a drag", asy
       await g.page.waitForTimeout(500);
       const now = await colours(g.page, AROUND_PLACE);
       if (changed(now, faded) >= 3) {
+        // A wrong piece only passes over the place on its way home; the
+        // right one stays there through the praise.
+        await g.page.waitForTimeout(1000);
+        if (changed(await colours(g.page, AROUND_PLACE), faded) < 3) continue;
         placed = i;
         if (SHOT_DIR) await g.page.screenshot({ path: path.join(SHOT_DIR, "praise.png") });
       }
