@@ -89,10 +89,14 @@ eng::Scene* createSceneByName(const std::string& name, std::string* why) {
     // A scene started on its own still finds the data a launch would have read.
     if (GameDictionary.type() == eng::plist::Value::Type::None) loadGameDictionary();
     try {
+        unsigned long before = eng::linesLogged();
         eng::Scene* s = it->second();
-        // The scene has logged what it lacked.
-        if (!s) return failed(name + " cannot be built: its data is missing or broken");
-        return s;
+        if (s) return s;
+        std::string reason = name + " cannot be built: its data is missing or broken";
+        if (eng::linesLogged() == before) return failed(reason);
+        // The scene has said what it lacked, in its own line.
+        if (why) *why = reason + " (see the line above)";
+        return nullptr;
     } catch (const std::exception& e) {
         // A data file that lacks what the scene needs; what it built so far
         // is still in the orphan pool and goes at the end of the frame.

@@ -23,9 +23,14 @@ std::set<std::pair<std::string, std::string>>& loggedOnce() {
 
 void setLogSink(LogSink s) { sink() = std::move(s); }
 
+static unsigned long g_linesLogged = 0;
+
 void log(LogLevel level, const std::string& tag, const std::string& text) {
+    ++g_linesLogged;
     if (sink()) sink()(level, tag, text);
 }
+
+unsigned long linesLogged() { return g_linesLogged; }
 
 void logErrorOnce(const std::string& tag, const std::string& text) {
     if (loggedOnce().insert({tag, text}).second) logError(tag, text);

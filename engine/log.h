@@ -20,6 +20,8 @@ inline void logError(const std::string& tag, const std::string& text) { log(LogL
 // runtime).
 void logErrorOnce(const std::string& tag, const std::string& text);
 void forgetLoggedOnce();
+// Lines logged so far in the process (whether something already said why).
+unsigned long linesLogged();
 // printf-style formatting into a std::string.
 std::string strFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

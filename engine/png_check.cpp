@@ -41,6 +41,14 @@ bool pngIsWhole(const std::string& b, std::string& why) {
             why = "the first chunk is " + type + ", not IHDR";
             return false;
         }
+        if (!header) {
+            uint32_t w = length == 13 ? bigEndian(b, at + 8) : 0, h = length == 13 ? bigEndian(b, at + 12) : 0;
+            if (w < 1 || h < 1 || w > kLargestSide || h > kLargestSide) {
+                why = "its size " + std::to_string(w) + " x " + std::to_string(h) + " is not from 1 to " +
+                      std::to_string(kLargestSide) + " on each side";
+                return false;
+            }
+        }
         header = true;
         if (type == "IDAT") data = true;
         if (type == "IEND") break;

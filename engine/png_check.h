@@ -1,14 +1,19 @@
 // A PNG file's structure checked whole before it is decoded: the signature,
-// every chunk's length inside the file and its CRC, IHDR first, at least
-// one IDAT, and IEND. A decoder given a file cut short inside a chunk can
-// spin for ever; a file that passes this check cannot do that to it.
+// every chunk's length inside the file and its CRC, IHDR first with a size
+// that can be held, at least one IDAT, and IEND. The decoder given a file
+// cut short inside a chunk can spin for ever (a palette picture cut inside
+// its tRNS chunk does); only a file found whole here is handed to it.
 #pragma once
 
 #include <string>
 
 namespace eng {
 
-// True when `bytes` is a whole PNG; otherwise false with what is wrong in
+// The widest and tallest picture decoded: beyond it the pixels would not
+// fit in memory or in a texture (a broken header can claim 131072 x 262146).
+constexpr unsigned kLargestSide = 8192;
+
+// True when `bytes` is a whole PNG of a size from 1 to kLargestSide a side; otherwise false with what is wrong in
 // `why` ("cut short inside chunk IDAT at byte 5120").
 bool pngIsWhole(const std::string& bytes, std::string& why);
 

@@ -39,11 +39,47 @@ void Texture::releaseSurface() {
     surface_ = nullptr;
 }
 
+namespace {
+// The pixels of a picture file, checked whole before they are decoded (a
+// decoder given a PNG cut short inside a chunk may never return), or
+// nullptr with what is wrong.
+SDL_Surface* decodePicture(const std::string& file, std::string& why) {
+    std::optional<std::string> bytes = assets::readFile(file);
+    if (!bytes) {
+        why = "picture not found";
+        return nullptr;
+    }
+    std::string wrong;
+    if (!pngIsWhole(*bytes, wrong)) {
+        why = "picture cannot be decoded: " + wrong;
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+    if (!s) why = std::string("picture cannot be decoded: ") + IMG_GetError();
+    return s;
+}
+
+// What a missing or broken picture shows: a grey square with a darker
+// border, big enough to be seen and to be tapped.
+SDL_Surface* standIn() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kStandInSize, kStandInSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 90, 90, 255));
+    SDL_Rect inner{6, 6, kStandInSize - 12, kStandInSize - 12};
+    SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 190, 190, 190, 255));
+    return s;
+}
+}  // namespace
+
 SDL_Surface* Texture::loadPixels() const {
     if (surface_ || source_.empty()) return surface_;
-    SDL_RWops* rw = assets::open(source_);
-    surface_ = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!surface_) assets::reportMissing(name_, std::string("picture cannot be decoded: ") + IMG_GetError());
+    std::string why;
+    surface_ = decodePicture(source_, why);
+    if (!surface_) {
+        // The file went bad after it was first read: the stand-in shows.
+        assets::reportMissing(name_, why);
+        surface_ = standIn();
+    }
     return surface_;
 }
 
@@ -60,19 +96,6 @@ void Texture::setText(const TextStyle& style, int w, int h) {
     ++version_;
 }
 
-namespace {
-// What a missing or broken picture shows: a grey square with a darker
-// border, big enough to be seen and to be tapped.
-SDL_Surface* standIn() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kStandInSize, kStandInSize, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 90, 90, 255));
-    SDL_Rect inner{6, 6, kStandInSize - 12, kStandInSize - 12};
-    SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 190, 190, 190, 255));
-    return s;
-}
-}  // namespace
-
 Texture* TextureCache::image(const std::string& file) {
     if (file.empty()) return nullptr;
     auto it = images_.find(file);
@@ -80,20 +103,13 @@ Texture* TextureCache::image(const std::string& file) {
     // A picture that is missing or broken is said once, in one line naming
     // the file, and a stand-in takes its place so that a button still shows
     // and answers; the picture is checked whole before it is decoded.
-    SDL_Surface* s = nullptr;
-    std::optional<std::string> bytes = assets::readFile(file);
     std::string why;
-    if (!bytes) {
+    SDL_Surface* s = decodePicture(file, why);
+    if (!s) {
         failed_[file] = true;
-        assets::reportMissing(file, "picture not found");
-    } else if (bytes->compare(0, 4, "\x89PNG") == 0 && !pngIsWhole(*bytes, why)) {
-        failed_[file] = true;
-        assets::reportMissing(file, "picture cannot be decoded: " + why);
-    } else if (!(s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1))) {
-        failed_[file] = true;
-        assets::reportMissing(file, std::string("picture cannot be decoded: ") + IMG_GetError());
+        assets::reportMissing(file, why);
+        s = standIn();
     }
-    if (!s) s = standIn();
     if (!s) return nullptr;
     auto tex = std::make_unique<Texture>(TextureKind::Image, file, s->w, s->h);
     if (!failed_.count(file)) tex->setSourceFile(file);  // a stand-in has no file to reload

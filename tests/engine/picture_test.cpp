@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <SDL_stdinc.h>
+
 #include "engine/assets.h"
 #include "engine/button.h"
 #include "engine/png_check.h"
@@ -22,6 +24,15 @@ using namespace eng;
 namespace {
 
 std::string realPicture() { return *assets::readFile("Back_BTN.png"); }
+
+// A palette picture cut short halfway into its tRNS chunk: the decoder, given
+// this, warns of a CRC error for ever and never returns.
+std::string cutInsideTransparency() {
+    std::string png = *assets::readFile("BG_PlayArea.png");
+    size_t at = png.find("tRNS");
+    EXPECT_NE(at, std::string::npos) << "BG_PlayArea.png has no tRNS chunk any more";
+    return png.substr(0, at + 4 + 2);
+}
 
 class BrokenPictureTest : public EngineTest {
 protected:
@@ -45,6 +56,11 @@ protected:
 
 TEST_F(BrokenPictureTest, EachIsSaidOnceAndGetsAStandInThatAButtonCanShow) {
     std::string png = realPicture();
+    // A header claiming 131072 x 262146 pixels, its CRC made right.
+    std::string huge = png;
+    huge.replace(16, 8, std::string("\x00\x02\x00\x00\x00\x04\x00\x02", 8));
+    uint32_t crc = SDL_crc32(0, huge.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) huge[29 + size_t(i)] = char(crc >> (24 - 8 * i));
     std::string badCrc = png;
     badCrc[60] = char(badCrc[60] ^ 0x55);  // inside the first chunk after IHDR
     struct Case {
@@ -54,7 +70,9 @@ TEST_F(BrokenPictureTest, EachIsSaidOnceAndGetsAStandInThatAButtonCanShow) {
     };
     const Case cases[] = {
         {"cut_inside_a_chunk.png", png.substr(0, png.size() / 2), "cut short inside chunk"},
+        {"cut_inside_trns.png", cutInsideTransparency(), "cut short"},
         {"bad_crc.png", badCrc, "fails its CRC"},
+        {"huge.png", huge, "its size 131072 x 262146 is not from 1 to 8192"},
         {"no_end.png", png.substr(0, png.size() - 12), "no IEND chunk"},
         {"not_a_png.png", "this is not a picture\n", "picture cannot be decoded"},
         {"no_such_file.png", "", "picture not found"},

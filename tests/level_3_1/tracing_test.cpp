@@ -739,6 +739,8 @@ TEST_F(TracingTest, BrokenLetterDataIsReportedOnceAndBuildsNothing) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(eng::strFormat("gamedata.plist: letter %d ", c.letter)), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.key), std::string::npos) << lines[0];
+        for (const Record& r : rt.records())
+            EXPECT_FALSE(r.kind == "log" && r.tag == "SceneRegistry") << "a second line: " << r.text;
         rt.frames(1);  // whatever was made goes with the frame
     }
 }
