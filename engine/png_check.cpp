@@ -6,12 +6,10 @@
 
 namespace eng {
 
-namespace {
-uint32_t bigEndian(const std::string& b, size_t at) {
+uint32_t pngNumber(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
            uint32_t(uint8_t(b[at + 3]));
 }
-}  // namespace
 
 bool pngIsWhole(const std::string& b, std::string& why) {
     static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
@@ -26,13 +24,13 @@ bool pngIsWhole(const std::string& b, std::string& why) {
             why = "cut short at byte " + std::to_string(b.size()) + " (no IEND chunk)";
             return false;
         }
-        uint32_t length = bigEndian(b, at);
+        uint32_t length = pngNumber(b, at);
         std::string type = b.substr(at + 4, 4);
         if (length > b.size() - at - 12) {
             why = "cut short inside chunk " + type + " at byte " + std::to_string(b.size());
             return false;
         }
-        uint32_t crc = bigEndian(b, at + 8 + length);
+        uint32_t crc = pngNumber(b, at + 8 + length);
         if (SDL_crc32(0, b.data() + at + 4, 4 + size_t(length)) != crc) {
             why = "chunk " + type + " at byte " + std::to_string(at) + " fails its CRC";
             return false;
@@ -42,7 +40,7 @@ bool pngIsWhole(const std::string& b, std::string& why) {
             return false;
         }
         if (!header) {
-            uint32_t w = length == 13 ? bigEndian(b, at + 8) : 0, h = length == 13 ? bigEndian(b, at + 12) : 0;
+            uint32_t w = length == 13 ? pngNumber(b, at + 8) : 0, h = length == 13 ? pngNumber(b, at + 12) : 0;
             if (w < 1 || h < 1 || w > kLargestSide || h > kLargestSide) {
                 why = "its size " + std::to_string(w) + " x " + std::to_string(h) + " is not from 1 to " +
                       std::to_string(kLargestSide) + " on each side";

@@ -5,6 +5,8 @@
 // its tRNS chunk does); only a file found whole here is handed to it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -16,5 +18,7 @@ constexpr unsigned kLargestSide = 8192;
 // True when `bytes` is a whole PNG of a size from 1 to kLargestSide a side; otherwise false with what is wrong in
 // `why` ("cut short inside chunk IDAT at byte 5120").
 bool pngIsWhole(const std::string& bytes, std::string& why);
+// The four bytes at `at` as a PNG writes numbers (big-endian).
+uint32_t pngNumber(const std::string& bytes, size_t at);
 
 }  // namespace eng

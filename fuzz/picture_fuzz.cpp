@@ -13,13 +13,9 @@
 #include "engine/png_check.h"
 
 namespace {
-uint32_t bigEndian(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
-           uint32_t(uint8_t(b[at + 3]));
-}
 void fixCrcs(std::string& b) {
     for (size_t at = 8; b.size() >= at + 12;) {
-        uint32_t length = bigEndian(b, at);
+        uint32_t length = eng::pngNumber(b, at);
         if (length > b.size() - at - 12) return;
         uint32_t crc = SDL_crc32(0, b.data() + at + 4, 4 + size_t(length));
         for (int i = 0; i < 4; ++i) b[at + 8 + length + size_t(i)] = char(crc >> (24 - 8 * i));
