@@ -147,6 +147,7 @@ void Director::buildFrame(RenderContext& ctx) {
     ctx.setCullRect({0, 0, v.width, v.height});
     Scene* shown = (leaving_ && transitionLeft_ > transitionTotal_ * 0.5f) ? leaving_ : running_;
     if (shown) shown->visit(ctx, Affine{}, 255.f);
+    ctx.dropCovered({0, 0, v.width, v.height});
 }
 
 void Director::poolAdd(Node* n) {

@@ -36,4 +36,30 @@ void RenderContext::addCorners(const Texture* tex, const std::array<Vec2, 4>& c,
     cmds.push_back(cmd);
 }
 
+namespace {
+bool coversOpaquely(const DrawCmd& c, Rect area) {
+    if (!c.texture || !c.texture->isOpaque()) return false;
+    // Drawn over what is there at full strength, not blended with it.
+    if (!(c.blend.src == kSrcAlpha || c.blend.src == kOne) || !(c.blend.dst == kOneMinusSrcAlpha || c.blend.dst == kZero))
+        return false;
+    for (const Vertex& v : c.quad)
+        if (v.color.a != 255 || v.u < 0.f || v.u > 1.f || v.v < 0.f || v.v > 1.f) return false;
+    // An upright rectangle over the whole area.
+    const std::array<Vertex, 4>& q = c.quad;
+    if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x) return false;
+    const float e = 0.5f;
+    float x0 = std::fmin(q[0].x, q[2].x), x1 = std::fmax(q[0].x, q[2].x);
+    float y0 = std::fmin(q[0].y, q[2].y), y1 = std::fmax(q[0].y, q[2].y);
+    return x0 <= area.minX() + e && x1 >= area.maxX() - e && y0 <= area.minY() + e && y1 >= area.maxY() - e;
+}
+}  // namespace
+
+void RenderContext::dropCovered(Rect area) {
+    for (size_t i = cmds.size(); i-- > 0;)
+        if (coversOpaquely(cmds[i], area)) {
+            cmds.erase(cmds.begin(), cmds.begin() + long(i));
+            return;
+        }
+}
+
 }  // namespace eng

@@ -40,6 +40,10 @@ public:
     void addQuad(const Texture* tex, const Affine& world, Rect local, Rect uv, Color4B color, BlendFunc blend);
     // A quad from four explicit corners in world space.
     void addCorners(const Texture* tex, const std::array<Vec2, 4>& corners, Rect uv, Color4B color, BlendFunc blend);
+    // Drops every quad drawn before the last one that covers the whole of
+    // `area` with an opaque picture (a scene's background): nothing of them
+    // could be seen. Things kept behind a background (hit dots) cost nothing.
+    void dropCovered(Rect area);
 
 private:
     Rect cull_;

@@ -96,6 +96,34 @@ void Texture::setText(const TextStyle& style, int w, int h) {
     ++version_;
 }
 
+namespace {
+// Whether every pixel is opaque: no colour key, no see-through palette
+// entry, no alpha below full in the pixels.
+bool fullyOpaque(SDL_Surface* s) {
+    if (SDL_HasColorKey(s)) return false;
+    const SDL_PixelFormat* f = s->format;
+    if (f->palette) {
+        for (int i = 0; i < f->palette->ncolors; ++i)
+            if (f->palette->colors[i].a != 255) return false;
+        return true;
+    }
+    if (f->Amask == 0) return true;
+    if (f->BytesPerPixel != 4) return false;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+}  // namespace
+
 Texture* TextureCache::image(const std::string& file) {
     if (file.empty()) return nullptr;
     auto it = images_.find(file);
@@ -113,6 +141,7 @@ Texture* TextureCache::image(const std::string& file) {
     if (!s) return nullptr;
     auto tex = std::make_unique<Texture>(TextureKind::Image, file, s->w, s->h);
     if (!failed_.count(file)) tex->setSourceFile(file);  // a stand-in has no file to reload
+    tex->setOpaque(fullyOpaque(s));
     if (keepPixels_) {
         tex->setSurface(s);
     } else {

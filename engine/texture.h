@@ -88,6 +88,10 @@ public:
     // picture with a source file does, the others have no way back.
     void dropPixels() const;
 
+    // Every pixel of the picture is fully opaque (known from its decoding).
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool o) { opaque_ = o; }
+
     const TextStyle& textStyle() const { return style_; }
     void setText(const TextStyle& style, int w, int h);
 
@@ -100,6 +104,7 @@ private:
     // A cache of the source file's contents, hence mutable.
     mutable SDL_Surface* surface_ = nullptr;
     std::string source_;
+    bool opaque_ = false;
     TextStyle style_;
 };
 

@@ -172,3 +172,40 @@ TEST_F(NodesTest, DrawingOrderFollowsAdditionsRemovalsAndNewZOrders) {
     add("d", 0);
     EXPECT_EQ(order(), "bda");
 }
+
+// Hit dots sit behind the background: a picture covering the whole screen
+// hides what was drawn before it, and nothing of that is drawn.
+TEST_F(NodesTest, QuadsUnderAnOpaqueBackgroundOverTheWholeScreenAreDropped) {
+    struct Case {
+        const char* name;
+        std::function<void(Sprite* bg)> setUp;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"background over the screen", [](Sprite*) {}, 2},
+        {"background see-through", [](Sprite* bg) { bg->setOpacity(200); }, 3},
+        {"background over half the screen", [](Sprite* bg) { bg->setScale(0.5f); }, 3},
+        {"background turned a little", [](Sprite* bg) { bg->setRotation(3); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->removeAllChildren();
+        Sprite* dot = Sprite::create("dott_sprite.png");
+        dot->setPosition(300, 300);
+        layer->addChild(dot, -1);
+        Sprite* bg = Sprite::create("Main_BG.png");
+        ASSERT_TRUE(bg->getTexture() && bg->getTexture()->isOpaque());
+        bg->setPosition(568, 320);
+        bg->setScale(1136.f / bg->getContentSize().width, 640.f / bg->getContentSize().height);
+        layer->addChild(bg, 0);
+        Sprite* piece = Sprite::create("dott_sprite.png");
+        piece->setPosition(400, 300);
+        layer->addChild(piece, 1);
+        c.setUp(bg);
+        RenderContext ctx;
+        Director::get().buildFrame(ctx);
+        EXPECT_EQ(ctx.cmds.size(), c.quads);
+        EXPECT_EQ(ctx.cmds.back().texture, piece->getTexture()) << "what is in front stays";
+    }
+    EXPECT_FALSE(Sprite::create("dott_sprite.png")->getTexture()->isOpaque()) << "a round dot has see-through corners";
+}
