@@ -412,9 +412,10 @@ bool Runtime::screenshot(const std::string& path) { return renderer_ && renderer
 void Runtime::frame(float dt) {
     eng::Director& d = eng::Director::get();
     if (!d.isAnimating()) return;
-    Uint64 start = SDL_GetPerformanceCounter();
+    double start = threadCpuMs();
     d.mainLoop(dt);
-    lastFrameMs_ = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    lastFrameMs_ = threadCpuMs() - start;
+    if (renderer_) renderer_->textures().endFrame();
     if (opts_.stats && renderer_) {
         second_.add(lastFrameMs_, renderer_->stats().drawCalls, renderer_->stats().quads);
         if (played_ + 1e-9 >= statsDue_) {

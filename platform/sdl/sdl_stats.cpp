@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
+
 #ifdef __linux__
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -63,6 +66,14 @@ double glDriverLibrariesMb() {
 #else
     return -1;
 #endif
+}
+
+double threadCpuMs() {
+#ifdef __linux__
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+#endif
+    return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
 }
 
 double msSinceProcessStart() {

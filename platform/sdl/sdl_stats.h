@@ -33,6 +33,10 @@ double residentMb();
 double glDriverLibrariesMb();
 // Milliseconds since this process was started (-1 where it cannot be read).
 double msSinceProcessStart();
+// CPU time of the calling thread in milliseconds (where the system cannot
+// say, the time on the clock): what a frame costs whatever else the
+// machine is busy with.
+double threadCpuMs();
 
 // One line of --stats: {"t":..,"scene":..,"frames":..,"cpu_ms_median":..,...}.
 std::string statsLine(double t, const std::string& scene, const FrameStats& s, double rssMb);

@@ -108,6 +108,7 @@ TextureStore::Binding TextureStore::bindingOf(const Entry& e) const {
 TextureStore::Binding TextureStore::bind(const eng::Texture* tex) {
     if (!tex) return {};
     Entry& e = cache_[tex->id()];
+    e.lastFrame = frame_;
     // A canvas keeps its pixels for its whole life; the others follow their content.
     bool stale = e.version != tex->version() && tex->kind() != eng::TextureKind::Target;
     if ((e.own || e.place.valid() || e.failed) && !stale) return bindingOf(e);
@@ -143,6 +144,20 @@ TextureStore::Binding TextureStore::bind(const eng::Texture* tex) {
     if (made) ++uploads_;
     e.failed = !made;
     return bindingOf(e);
+}
+
+void TextureStore::endFrame() {
+    constexpr uint64_t kIdleFrames = 120, kEvery = 60;
+    if (++frame_ % kEvery != 0) return;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        Entry& e = it->second;
+        if (e.text && frame_ - e.lastFrame > kIdleFrames && (e.own || e.place.valid())) {
+            release(e);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TextureStore::textureDestroyed(uint64_t id) {

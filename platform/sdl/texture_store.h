@@ -69,6 +69,10 @@ public:
     Binding bind(const eng::Texture* tex);
     // Lets go of the copy of texture `id` (gone, or not needed for now).
     void textureDestroyed(uint64_t id);
+    // Called once a frame. Text not drawn for two seconds gives its place
+    // back (a scene keeps its old labels, shrunk to nothing, for good); it
+    // is drawn again from its style if it shows again.
+    void endFrame();
     // Drops every GPU texture; they are made again from the engine's
     // textures as they are drawn (after the graphics device was reset, or
     // before the renderer goes; a canvas comes back empty).
@@ -93,6 +97,7 @@ private:
         bool text = false;
         uint64_t version = 0;
         bool failed = false;
+        uint64_t lastFrame = 0;  // the frame it was last drawn in
     };
     eng::AtlasPages& pages();
     bool pack(SDL_Surface* s, bool text, Entry& e);
@@ -111,6 +116,7 @@ private:
     std::unordered_map<uint64_t, Entry> cache_;
     bool atlasOn_ = true;
     int uploads_ = 0;
+    uint64_t frame_ = 0;
 };
 
 }  // namespace sdlrt

@@ -83,4 +83,30 @@ TEST_P(LifetimeTest, TextThatGoesGivesItsPlaceBackAndEmptyPagesAreFreed) {
     EXPECT_EQ(renderer->textures().atlasPages(), 0u);
 }
 
+// Each question leaves its number labels in the scene, shrunk to nothing:
+// after two seconds unseen they give their places back.
+TEST_P(LifetimeTest, TextUnseenForTwoSecondsGivesItsPlaceBackAndComesBackWhenShown) {
+    eng::Label* l = eng::Label::create("17", "ARLRDBD.ttf", 60);
+    l->setPosition(300, 300);
+    layer->addChild(l);
+    auto frames = [this](int n) {
+        for (int i = 0; i < n; ++i) {
+            eng::Director::get().mainLoop(1 / 60.f);
+            renderer->textures().endFrame();
+        }
+    };
+    auto before = draw();
+    Rgba shown = at(*before, {300, 300});
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 1);
+    l->setScale(0);
+    frames(60);
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 1) << "kept a while";
+    frames(180);
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 0) << "unseen for long enough";
+    l->setScale(1);
+    auto after = draw();
+    EXPECT_TRUE(near(at(*after, {300, 300}), shown, 0)) << "drawn again from its style";
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 1);
+}
+
 }  // namespace
