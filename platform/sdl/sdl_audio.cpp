@@ -28,7 +28,10 @@ MixerAudio::MixerAudio(Opening how) {
     opening_ = true;
 #ifndef __EMSCRIPTEN__
     if (how == Opening::InBackground) {
-        opener_ = std::thread([this] { openDevice(); });
+        opener_ = std::thread([this] {
+            openDevice();
+            SDL_TLSCleanup();  // SDL's per-thread state (its error text) goes with the thread
+        });
         return;
     }
 #else
