@@ -45,12 +45,16 @@ void Node::addChild(Node* child, int z, int tag) {
     child->cleanedUp_ = false;
     children_.push_back(child);
     orderStale_ = true;
+    coverKnown_ = false;
 }
 
 void Node::setLocalZOrder(int z) {
     z_ = z;
     arrival_ = ++g_arrival;  // a reordered node goes last among its equals
-    if (parent_) parent_->orderStale_ = true;
+    if (parent_) {
+        parent_->orderStale_ = true;
+        parent_->coverKnown_ = false;
+    }
 }
 
 void Node::removeChild(Node* child) {
@@ -58,6 +62,7 @@ void Node::removeChild(Node* child) {
     if (it == children_.end()) return;
     children_.erase(it);
     orderStale_ = true;
+    coverKnown_ = false;
     child->cleanup();
     child->parent_ = nullptr;
     Director::get().poolAdd(child);
@@ -131,8 +136,12 @@ uint8_t Node::getDisplayedOpacity() const {
 
 Affine Node::nodeToParentTransform() const {
     // translate(position) * rotate * scale * translate(-anchor in points)
-    float rad = -degToRad(rotation_);  // clockwise on screen
-    float c = std::cos(rad), s = std::sin(rad);
+    float c = 1.f, s = 0.f;
+    if (rotation_ != 0.f) {
+        float rad = -degToRad(rotation_);  // clockwise on screen
+        c = std::cos(rad);
+        s = std::sin(rad);
+    }
     Vec2 ap = ignoreAnchor_ ? Vec2{0, 0} : Vec2{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     Affine t;
     t.a = c * scaleX_;
@@ -203,10 +212,36 @@ void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpac
     if (op <= 0.f) return;
     Affine world = parentWorld * nodeToParentTransform();
     const std::vector<Node*>& kids = sortedChildren();
-    size_t i = 0;
+    // A child that covers the whole screen with an opaque picture (a
+    // background) hides everything drawn before it: the children before it
+    // and, when it is in front, this node itself (hit dots behind a
+    // background are never walked).
+    size_t i = ctx.culling() ? firstSeenChild(kids, world, op, ctx.cullRect()) : 0;
+    bool selfHidden = i > 0 && kids[i]->z_ >= 0;
     for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(ctx, world, op);
-    draw(ctx, world, op);
+    if (!selfHidden) draw(ctx, world, op);
     for (; i < kids.size(); ++i) kids[i]->visit(ctx, world, op);
+}
+
+size_t Node::firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area) const {
+    // The last covering child is remembered; it is checked again every
+    // frame, and looked for afresh when the children change, when it stops
+    // covering, and twice a second (a child may have grown into a cover).
+    constexpr size_t kNone = size_t(-1);
+    bool recheck = !coverKnown_ || (Director::get().frames() % 30 == 0);
+    if (!recheck && coverIndex_ != kNone &&
+        (coverIndex_ >= kids.size() || !kids[coverIndex_]->coversArea(world, op, area)))
+        recheck = true;
+    if (recheck) {
+        coverIndex_ = kNone;
+        for (size_t k = kids.size(); k-- > 0;)
+            if (kids[k]->coversArea(world, op, area)) {
+                coverIndex_ = k;
+                break;
+            }
+        coverKnown_ = true;
+    }
+    return coverIndex_ < kids.size() ? coverIndex_ : 0;
 }
 
 }  // namespace eng

@@ -133,6 +133,13 @@ public:
     virtual void draw(RenderContext& ctx, const Affine& world, float opacity) {
         (void)ctx; (void)world; (void)opacity;
     }
+    // Whether this node, drawn under a parent at `parentWorld` and
+    // `parentOpacity`, paints every pixel of `area` opaquely (so nothing
+    // drawn before it can be seen).
+    virtual bool coversArea(const Affine& parentWorld, float parentOpacity, Rect area) const {
+        (void)parentWorld, (void)parentOpacity, (void)area;
+        return false;
+    }
     // The shared pictures this node draws (not those of its children): what
     // a scene holds on to when the pictures of the scene before are let go.
     virtual void usedTextures(std::vector<const Texture*>& out) const { (void)out; }
@@ -155,6 +162,11 @@ private:
     std::vector<Node*> children_;
     mutable std::vector<Node*> drawOrder_;
     mutable bool orderStale_ = false;
+    // The index in the drawing order of the first child that can be seen:
+    // the last one that covers the screen, or 0.
+    size_t firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area) const;
+    mutable size_t coverIndex_ = 0;
+    mutable bool coverKnown_ = false;
     Vec2 position_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float rotation_ = 0.f;

@@ -36,6 +36,8 @@ public:
         cull_ = r;
         culling_ = true;
     }
+    bool culling() const { return culling_; }
+    Rect cullRect() const { return cull_; }
     // A texture (or solid colour) rectangle of `size` at local origin, transformed.
     void addQuad(const Texture* tex, const Affine& world, Rect local, Rect uv, Color4B color, BlendFunc blend);
     // A quad from four explicit corners in world space.

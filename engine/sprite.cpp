@@ -39,4 +39,17 @@ void Sprite::draw(RenderContext& ctx, const Affine& world, float opacity) {
     ctx.addQuad(texture_, world, {0, 0, s.width, s.height}, uv, {c.r, c.g, c.b, uint8_t(opacity + 0.5f)}, blend_);
 }
 
+bool Sprite::coversArea(const Affine& parentWorld, float parentOpacity, Rect area) const {
+    if (!texture_ || !texture_->isOpaque() || !isVisible() || parentOpacity * getOpacity() / 255.f < 254.5f) return false;
+    if (!(blend_.src == kSrcAlpha || blend_.src == kOne) || !(blend_.dst == kOneMinusSrcAlpha || blend_.dst == kZero))
+        return false;
+    Affine w = parentWorld * nodeToParentTransform();
+    if (w.b != 0.f || w.c != 0.f) return false;  // upright only
+    Size s = getContentSize();
+    Vec2 p0 = w.apply({0, 0}), p1 = w.apply({s.width, s.height});
+    const float e = 0.5f;
+    return std::fmin(p0.x, p1.x) <= area.minX() + e && std::fmax(p0.x, p1.x) >= area.maxX() - e &&
+           std::fmin(p0.y, p1.y) <= area.minY() + e && std::fmax(p0.y, p1.y) >= area.maxY() - e;
+}
+
 }  // namespace eng

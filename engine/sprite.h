@@ -25,6 +25,7 @@ public:
     void setFlippedY(bool f) { flipY_ = f; }
 
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
+    bool coversArea(const Affine& parentWorld, float parentOpacity, Rect area) const override;
     void usedTextures(std::vector<const Texture*>& out) const override {
         if (texture_) out.push_back(texture_);
     }

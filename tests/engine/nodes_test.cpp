@@ -173,8 +173,17 @@ TEST_F(NodesTest, DrawingOrderFollowsAdditionsRemovalsAndNewZOrders) {
     EXPECT_EQ(order(), "bda");
 }
 
+namespace {
+// A node that counts how often it is asked to draw.
+struct CountingNode : Node {
+    int draws = 0;
+    void draw(RenderContext&, const Affine&, float) override { ++draws; }
+};
+}  // namespace
+
 // Hit dots sit behind the background: a picture covering the whole screen
-// hides what was drawn before it, and nothing of that is drawn.
+// hides what was drawn before it, and nothing of that is drawn, nor even
+// asked to draw.
 TEST_F(NodesTest, QuadsUnderAnOpaqueBackgroundOverTheWholeScreenAreDropped) {
     struct Case {
         const char* name;
@@ -201,10 +210,13 @@ TEST_F(NodesTest, QuadsUnderAnOpaqueBackgroundOverTheWholeScreenAreDropped) {
         Sprite* piece = Sprite::create("dott_sprite.png");
         piece->setPosition(400, 300);
         layer->addChild(piece, 1);
+        auto* behind = makeNode<CountingNode>();
+        layer->addChild(behind, -1);
         c.setUp(bg);
         RenderContext ctx;
         Director::get().buildFrame(ctx);
         EXPECT_EQ(ctx.cmds.size(), c.quads);
+        EXPECT_EQ(behind->draws, c.quads == 2 ? 0 : 1);
         EXPECT_EQ(ctx.cmds.back().texture, piece->getTexture()) << "what is in front stays";
     }
     EXPECT_FALSE(Sprite::create("dott_sprite.png")->getTexture()->isOpaque()) << "a round dot has see-through corners";
