@@ -207,7 +207,10 @@ bool Runtime::openGl(uint32_t windowFlags) {
                                opts_.height, windowFlags | SDL_WINDOW_OPENGL);
     if (window_) {
         if (auto gl = GlRenderer::create(window_, why)) {
+#ifndef __EMSCRIPTEN__
+            // (A browser paces the frames itself: its loop runs once a display frame.)
             SDL_GL_SetSwapInterval(opts_.vsync ? 1 : 0);
+#endif
             renderer_ = std::move(gl);
             return true;
         }
