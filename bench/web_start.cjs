@@ -5,8 +5,8 @@
 // frames a second the home scene keeps up (the game steps once per browser
 // frame).
 //
-// usage: scripts/build-web, then
-//   NODE_PATH=~/.cache/pebblewick/npm/playwright-core-1.66.1/node_modules \
+// usage: scripts/build-web and tests/web/run (which installs playwright-core), then
+//   NODE_PATH=~/.cache/pebblewick/npm/playwright-core-1.61.1/node_modules \
 //     node bench/web_start.cjs [build/web] [RUNS]
 "use strict";
 const path = require("node:path");
