@@ -14,12 +14,17 @@ if [ -z "$SCENES" ]; then echo "FAIL: the program lists no scenes"; exit 1; fi
 fail=0
 for s in $SCENES; do
   rm -f "$ART/$s.png"
-  "$BIN" --seed 1 --scene "$s" --screenshot "$ART/$s.png" "$AFTER" >"$ART/$s.log" 2>&1 &
+  { "$BIN" --seed 1 --scene "$s" --screenshot "$ART/$s.png" "$AFTER" >"$ART/$s.log" 2>&1; echo $? >"$ART/$s.rc"; } &
 done
 wait
 for s in $SCENES; do
   if [ ! -s "$ART/$s.png" ]; then
     echo "FAIL: $s: no screenshot"; sed 's/^/    /' "$ART/$s.log"; fail=1; continue
+  fi
+  # A clean close too: in the sanitized build a report at exit, a leak too,
+  # makes the exit code non-zero.
+  if [ "$(cat "$ART/$s.rc")" != 0 ]; then
+    echo "FAIL: $s: the program ended with exit code $(cat "$ART/$s.rc")"; sed 's/^/    /' "$ART/$s.log"; fail=1; continue
   fi
   spread=$(convert "$ART/$s.png" -colorspace gray -format "%[fx:standard_deviation]" info:)
   if awk "BEGIN{exit !($spread < 0.02)}"; then

@@ -45,11 +45,14 @@ start_game() {
   echo "window $WID at $X,$Y size ${WIDTH}x$HEIGHT"
 }
 
-# stop_game: ends the program.
+# stop_game: ends the program, which must close cleanly (in the sanitized
+# build a report at exit, a leak too, makes its exit code non-zero).
 stop_game() {
   kill "$GPID" 2>/dev/null
-  wait "$GPID" 2>/dev/null
+  wait "$GPID"
+  rc=$?
   GPID=""
+  if [ $rc -ne 0 ]; then echo "FAIL: the program ended with exit code $rc"; cat "$ART/pebblewick.log"; exit 1; fi
 }
 
 # F12 makes the program write its frame; wait until the file is there
