@@ -179,9 +179,10 @@ struct FontKey {
     int size;
     bool operator<(const FontKey& o) const { return std::tie(file, size) < std::tie(o.file, o.size); }
 };
-// Fonts by file and size, open until TextMetrics::clear() or the end of the
-// process, whichever comes first (the desktop runtime clears them before it
-// shuts the font library down).
+// Fonts by file and size, one open copy each for measuring and drawing
+// alike, open until TextMetrics::clear() or the end of the process,
+// whichever comes first (the desktop runtime clears them before it shuts
+// the font library down).
 struct FontCache {
     std::map<FontKey, TTF_Font*> open;
     ~FontCache() { closeAll(); }
@@ -196,9 +197,14 @@ FontCache& fontCache() {
     return c;
 }
 std::map<FontKey, TTF_Font*>& fonts() { return fontCache().open; }
+
+int g_fontsOpened = 0;
 }  // namespace
 
+int fontsOpened() { return g_fontsOpened; }
+
 TTF_Font* openFont(const std::string& file, int size) {
+    ++g_fontsOpened;
     SDL_RWops* rw = assets::open(file);
     if (!rw) {
         SDL_SetError("%s is not among the assets", file.c_str());
@@ -208,12 +214,16 @@ TTF_Font* openFont(const std::string& file, int size) {
     return TTF_OpenFontRW(rw, 1, size);
 }
 
+TTF_Font* TextMetrics::font(const std::string& file, int size) {
+    if (file.empty()) return nullptr;
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    TTF_Font*& f = fonts()[FontKey{file, size}];
+    if (!f) f = openFont(file, size);
+    return f;
+}
+
 Size TextMetrics::measure(const std::string& fontFile, float size, const std::string& text, int outlineWidth) {
-    if (fontFile.empty()) return {};
-    if (!TTF_WasInit() && TTF_Init() != 0) return {};
-    FontKey key{fontFile, int(size + 0.5f)};
-    TTF_Font*& f = fonts()[key];
-    if (!f) f = openFont(fontFile, key.size);
+    TTF_Font* f = font(fontFile, int(size + 0.5f));
     if (!f) return {};
     int w = 0, h = 0;
     if (text.empty()) {

@@ -141,10 +141,19 @@ private:
 // The font asset `file` at `size` points, read through the assets' opener;
 // nullptr (with SDL's error set) when it cannot be opened.
 TTF_Font* openFont(const std::string& file, int size);
+// How many times openFont has opened a font file in this process.
+int fontsOpened();
 
 // Measures text with the real font file.
 struct TextMetrics {
     static Size measure(const std::string& fontFile, float size, const std::string& text, int outlineWidth);
+    // The one open font for `file` at `size` points, opened on first use
+    // and shared by whoever measures or draws text; nullptr (with the text
+    // library's error set) when it cannot be opened. Its outline is left at
+    // zero: whoever draws an outline sets it and sets it back.
+    static TTF_Font* font(const std::string& file, int size);
+    // Closes every open font (before the text library shuts down; the
+    // fonts still open at the end of the process are closed then).
     static void clear();
 };
 

@@ -53,26 +53,14 @@ SDL_Surface* toArgb(SDL_Surface* s) {
 
 }  // namespace
 
-TextRaster::~TextRaster() {
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
-}
-
-TTF_Font* TextRaster::font(const std::string& file, int size, int outline) {
-    auto key = std::make_tuple(file, size, outline);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+TTF_Font* TextRaster::font(const std::string& file, int size) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         eng::logError("render", std::string("the text library cannot start: ") + TTF_GetError());
-        return fonts_[key] = nullptr;
+        return nullptr;
     }
-    TTF_Font* f = eng::openFont(file, size);
-    if (!f) {
-        eng::assets::reportMissing(file, std::string("font cannot be opened: ") + TTF_GetError());
-    } else if (outline > 0) {
-        TTF_SetFontOutline(f, outline);
-    }
-    return fonts_[key] = f;
+    TTF_Font* f = eng::TextMetrics::font(file, size);
+    if (!f) eng::assets::reportMissing(file, std::string("font cannot be opened: ") + TTF_GetError());
+    return f;
 }
 
 SDL_Surface* TextRaster::render(const eng::Texture* tex) {
@@ -83,32 +71,34 @@ SDL_Surface* TextRaster::render(const eng::Texture* tex) {
     // file that cannot be opened measures as nothing: opening it here
     // names the file in the log.
     int size = int(st.fontSize + 0.5f);
-    TTF_Font* fill = font(st.fontFile, size, 0);
+    TTF_Font* fill = font(st.fontFile, size);
     if (!fill || w <= 0 || h <= 0) return nullptr;
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return nullptr;
     SDL_FillRect(canvas, nullptr, 0);
     int ow = std::max(0, st.outlineWidth);
     if (ow > 0) {
-        if (TTF_Font* outline = font(st.fontFile, size, ow)) {
-            SDL_Color oc{st.outlineColor.r, st.outlineColor.g, st.outlineColor.b, 255};
-            SDL_Surface* o = toArgb(TTF_RenderUTF8_Blended(outline, st.text.c_str(), oc));
-            if (o) {
-                if (st.outlineColor.a != 255) {
-                    // The outline's own opacity scales its coverage.
-                    SDL_LockSurface(o);
-                    for (int y = 0; y < o->h; ++y) {
-                        uint32_t* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(o->pixels) + y * o->pitch);
-                        for (int x = 0; x < o->w; ++x) {
-                            uint32_t a = (p[x] >> 24) * st.outlineColor.a / 255;
-                            p[x] = (p[x] & 0x00ffffff) | (a << 24);
-                        }
+        // The outline is drawn with the shared font, its outline set
+        // only for this one drawing.
+        SDL_Color oc{st.outlineColor.r, st.outlineColor.g, st.outlineColor.b, 255};
+        TTF_SetFontOutline(fill, ow);
+        SDL_Surface* o = toArgb(TTF_RenderUTF8_Blended(fill, st.text.c_str(), oc));
+        TTF_SetFontOutline(fill, 0);
+        if (o) {
+            if (st.outlineColor.a != 255) {
+                // The outline's own opacity scales its coverage.
+                SDL_LockSurface(o);
+                for (int y = 0; y < o->h; ++y) {
+                    uint32_t* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(o->pixels) + y * o->pitch);
+                    for (int x = 0; x < o->w; ++x) {
+                        uint32_t a = (p[x] >> 24) * st.outlineColor.a / 255;
+                        p[x] = (p[x] & 0x00ffffff) | (a << 24);
                     }
-                    SDL_UnlockSurface(o);
                 }
-                compositeOver(canvas, o, 0, 0);
-                SDL_FreeSurface(o);
+                SDL_UnlockSurface(o);
             }
+            compositeOver(canvas, o, 0, 0);
+            SDL_FreeSurface(o);
         }
     }
     // The fill is white: the quad's vertex colour gives the text its colour.

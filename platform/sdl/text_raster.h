@@ -1,14 +1,12 @@
 // Label text drawn into pixels with the real font: the outline first, then
 // the white fill over it (the quad's vertex colour gives the text its
-// colour). Fonts are opened once per asset, size and outline width and kept
-// until the raster is destroyed.
+// colour). The fonts are the engine's own (eng::TextMetrics::font), the
+// same open copies that measured the text.
 #pragma once
 
 #include <SDL.h>
 
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "engine/texture.h"
 
@@ -18,18 +16,12 @@ namespace sdlrt {
 
 class TextRaster {
 public:
-    TextRaster() = default;
-    ~TextRaster();
-    TextRaster(const TextRaster&) = delete;
-    TextRaster& operator=(const TextRaster&) = delete;
-
     // The label's pixels as an ARGB8888 surface of the texture's measured
     // size (caller frees it); nullptr for empty text or a missing font.
     SDL_Surface* render(const eng::Texture* tex);
 
 private:
-    TTF_Font* font(const std::string& file, int size, int outline);
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    TTF_Font* font(const std::string& file, int size);
 };
 
 }  // namespace sdlrt

@@ -177,6 +177,35 @@ TEST_P(WindowTest, LabelTextureHasTheMeasuredSize) {
     }
 }
 
+TEST_P(WindowTest, MeasuringAndDrawingLabelsOpensEachFontSizeOnce) {
+    struct Case {
+        const char* text;
+        float size;
+        int outline;
+        int opens;  // font files opened by the time this label is drawn
+    } cases[] = {
+        {"Pebblewick", 57, 0, 1},  // measured, then drawn
+        {"12/20", 57, 2, 1},       // its outline drawn with the same font
+        {"7", 56.6f, 1, 1},        // rounds to the same size
+        {"RIGHT", 58, 1, 2},       // a new size opens once more
+        {"RIGHT", 57, 3, 2},
+    };
+    eng::TextMetrics::clear();  // nothing open yet
+    int before = eng::fontsOpened();
+    for (const Case& c : cases) {
+        layer->removeAllChildren();
+        eng::Label* l = eng::Label::create(c.text, "ARLRDBD.ttf", c.size);
+        if (c.outline) l->enableOutline({0, 0, 0, 255}, c.outline);
+        l->setPosition(568, 320);
+        layer->addChild(l);
+        eng::RenderContext ctx;
+        eng::Director::get().buildFrame(ctx);
+        ASSERT_EQ(ctx.cmds.size(), 1u);
+        ASSERT_NE(renderer->textures().bind(ctx.cmds[0].texture).tex, 0u) << c.text;
+        EXPECT_EQ(eng::fontsOpened() - before, c.opens) << c.text << " at " << c.size;
+    }
+}
+
 TEST_P(WindowTest, LabelDrawsFillInItsColourInsideItsOutlineAndShadow) {
     eng::Sprite* bg = eng::Sprite::createWithTexture(solid(8, 8, {255, 255, 255, 255}));
     bg->setPosition(568, 320);
