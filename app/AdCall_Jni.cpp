@@ -8,7 +8,8 @@ namespace {
 // The platform's host does the calling: JNI on Android; on a desktop it
 // writes one log line naming the call, and the headless runtime records it.
 void callHost(const game::HostMethod& m) {
-    if (eng::Host* host = eng::Director::get().host()) host->callStaticVoid(game::kHostActivityClass, m.name, m.signature);
+    if (eng::Host* host = eng::Director::get().host())
+        host->callStaticVoid(game::kHostActivityClass, m.name, m.signature);
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ int whichColor = 0;
 eng::plist::Value GameDictionary;
 
 const std::vector<eng::Color3B> pencilColors = {
-    {255, 127, 0}, {127, 0, 255}, {255, 0, 0},   {0, 255, 0},
-    {0, 255, 255}, {255, 0, 255}, {0, 0, 255},   {255, 255, 0},
+    {255, 127, 0}, {127, 0, 255}, {255, 0, 0}, {0, 255, 0}, {0, 255, 255}, {255, 0, 255}, {0, 0, 255}, {255, 255, 0},
 };
 
 const std::vector<std::string> appriciationVocal = {
@@ -34,7 +33,8 @@ bool loadGameDictionary() {
     try {
         eng::plist::Value v = eng::plist::load(kFile);
         if (!v.isDict()) {
-            eng::logErrorOnce("GameState", std::string(kFile) + ": the top level is not a dictionary; letters have no data");
+            eng::logErrorOnce("GameState",
+                              std::string(kFile) + ": the top level is not a dictionary; letters have no data");
             GameDictionary = eng::plist::Value();
             return false;
         }

@@ -42,11 +42,10 @@ void HelloWorld::build() {
     // The title drops in from above the screen, then breathes and rocks.
     title = L.addSprite(this, "Main_Title.png", {512, 1288}, {sx, sy}, 6);
     title->runAction(eng::act::easeBackInOut(eng::act::moveTo(1.5f, L.at(512, 520))));
-    title->runAction(eng::act::repeatForever(
-        eng::act::sequence(eng::act::scaleTo(1.f, eng::Vec2{0.95f * sx, 0.95f * sy}),
-                           eng::act::scaleTo(0.5f, eng::Vec2{sx, sy}))));
-    title->runAction(eng::act::repeatForever(
-        eng::act::sequence(eng::act::rotateTo(0.5f, 2.f), eng::act::rotateTo(0.5f, -2.f))));
+    title->runAction(eng::act::repeatForever(eng::act::sequence(
+        eng::act::scaleTo(1.f, eng::Vec2{0.95f * sx, 0.95f * sy}), eng::act::scaleTo(0.5f, eng::Vec2{sx, sy}))));
+    title->runAction(
+        eng::act::repeatForever(eng::act::sequence(eng::act::rotateTo(0.5f, 2.f), eng::act::rotateTo(0.5f, -2.f))));
 
     for (int n = 1; n <= 4; ++n) {
         std::string file = eng::strFormat("Main_Btn_%d.png", n);
@@ -83,9 +82,7 @@ void HelloWorld::Title_Name(float) {
     if (MUSIC == 1) VocalSound = eng::Director::get().audio().playEffect("Title_Sound.mp3", false, 1.f, 0.f, 1.f);
 }
 
-void HelloWorld::pressBounce(eng::Node* node) {
-    node->runAction(eng::act::pulse(0.2f, eng::Vec2{bsx, sy}, 0.8f));
-}
+void HelloWorld::pressBounce(eng::Node* node) { node->runAction(eng::act::pulse(0.2f, eng::Vec2{bsx, sy}, 0.8f)); }
 
 void HelloWorld::categoryClicked(int n, eng::Button* button) {
     if (MUSIC == 1) eng::Director::get().audio().playEffect("Sparkle_S_6.mp3", false, 1.f, 0.f, 1.f);

@@ -30,7 +30,7 @@ const Grid* gridFor(int level) {
     static const Grid grids[4] = {
         {8, 270, 450, 300, 210, {{4, 270}, {7, 420}}},  // the short last row sits between the columns
         {9, 270, 450, 300, 210, {{4, 270}, {7, 270}}},
-        {3, 340, 350, 450, 300, {{3, 565}}},            // the third one alone, centred below
+        {3, 340, 350, 450, 300, {{3, 565}}},  // the third one alone, centred below
         {2, 340, 200, 450, 0, {}},
     };
     if (level < 1 || level > 4) return nullptr;
@@ -45,11 +45,10 @@ struct Route {
     const char* scene;
 };
 const Route kRoutes[] = {
-    {1, 1, 6, "Level_1_1"}, {1, 7, 7, "Level_1_2"}, {1, 8, 8, "Level_1_3"},
-    {2, 1, 1, "Level_2_1"}, {2, 2, 2, "Level_2_2"}, {2, 3, 3, "Level_2_3"}, {2, 4, 5, "Level_2_4"},
-    {2, 6, 6, "Level_2_6"}, {2, 7, 7, "Level_2_7"}, {2, 8, 8, "Level_2_8"}, {2, 9, 9, "Level_2_9"},
-    {3, 1, 1, "Level_3_1"}, {3, 2, 2, "Level_3_2"}, {3, 3, 3, "Level_3_3"},
-    {4, 1, 1, "Level_4_1"}, {4, 2, 2, "Level_4_2"},
+    {1, 1, 6, "Level_1_1"}, {1, 7, 7, "Level_1_2"}, {1, 8, 8, "Level_1_3"}, {2, 1, 1, "Level_2_1"},
+    {2, 2, 2, "Level_2_2"}, {2, 3, 3, "Level_2_3"}, {2, 4, 5, "Level_2_4"}, {2, 6, 6, "Level_2_6"},
+    {2, 7, 7, "Level_2_7"}, {2, 8, 8, "Level_2_8"}, {2, 9, 9, "Level_2_9"}, {3, 1, 1, "Level_3_1"},
+    {3, 2, 2, "Level_3_2"}, {3, 3, 3, "Level_3_3"}, {4, 1, 1, "Level_4_1"}, {4, 2, 2, "Level_4_2"},
 };
 
 // The global each category's activities read their item from.
@@ -189,7 +188,8 @@ void Level_1::Level_Method(int n) {
     if (!next) {
         // Not in this build yet, or its data is broken (said once, by the
         // registry): the menu stays, and its pictures keep working.
-        if (!game::isSceneRegistered(name)) eng::logErrorOnce("Level_1", name + " is not available; staying in the menu");
+        if (!game::isSceneRegistered(name))
+            eng::logErrorOnce("Level_1", name + " is not available; staying in the menu");
         return;
     }
 

@@ -59,8 +59,10 @@ const Global kGlobals[] = {
 };
 
 void store(const Global& g, long long v) {
-    if (g.type == Global::Int) *static_cast<int*>(g.where) = int(v);
-    else *static_cast<uint32_t*>(g.where) = uint32_t(v);
+    if (g.type == Global::Int)
+        *static_cast<int*>(g.where) = int(v);
+    else
+        *static_cast<uint32_t*>(g.where) = uint32_t(v);
 }
 
 }  // namespace
@@ -69,14 +71,14 @@ SceneFactory registerScene(const std::string& name, SceneFactory factory) {
     auto& f = factories();
     auto it = f.find(name);
     SceneFactory old = it == f.end() ? nullptr : it->second;
-    if (factory) f[name] = factory;
-    else if (it != f.end()) f.erase(it);
+    if (factory)
+        f[name] = factory;
+    else if (it != f.end())
+        f.erase(it);
     return old;
 }
 
-bool isSceneRegistered(const std::string& name) {
-    return factories().count(name) > 0;
-}
+bool isSceneRegistered(const std::string& name) { return factories().count(name) > 0; }
 
 eng::Scene* createSceneByName(const std::string& name, std::string* why) {
     auto failed = [&](const std::string& reason) -> eng::Scene* {

@@ -15,9 +15,9 @@ static void BM_FrameUpdateWithActions(benchmark::State& state) {
         eng::Node* node = eng::Node::create();
         node->setPosition(float(i % 1136), float(i % 640));
         scene->addChild(node);
-        node->runAction(eng::act::repeatForever(eng::act::sequence(
-            eng::act::spawn(eng::act::moveBy(0.5f, {10, 0}), eng::act::scaleTo(0.5f, 1.2f)),
-            eng::act::spawn(eng::act::moveBy(0.5f, {-10, 0}), eng::act::scaleTo(0.5f, 1.f)))));
+        node->runAction(eng::act::repeatForever(
+            eng::act::sequence(eng::act::spawn(eng::act::moveBy(0.5f, {10, 0}), eng::act::scaleTo(0.5f, 1.2f)),
+                               eng::act::spawn(eng::act::moveBy(0.5f, {-10, 0}), eng::act::scaleTo(0.5f, 1.f)))));
         node->runAction(eng::act::repeatForever(eng::act::rotateBy(1.f, 90.f)));
     }
     rt.frames(1);

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     auto drawElements = gl<PFNGLDRAWELEMENTSPROC>("glDrawElements");
 
     const char* vs =
-        "attribute vec4 a_posUv; attribute vec4 a_color; uniform vec4 u_proj; varying vec2 v_uv; varying vec4 v_color;\n"
+        "attribute vec4 a_posUv; attribute vec4 a_color; uniform vec4 u_proj; varying vec2 v_uv; varying vec4 "
+        "v_color;\n"
         "void main() { v_uv = a_posUv.zw; v_color = a_color; gl_Position = vec4(a_posUv.xy * u_proj.xy + u_proj.zw, "
         "0.0, 1.0); }\n";
     const char* fs =
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
     std::vector<Vert> verts(4 * sprites.size());
     std::vector<GLushort> idx(6 * sprites.size());
     for (size_t i = 0; i < sprites.size(); ++i) {
-        const GLushort b = GLushort(4 * i), q[6] = {b, GLushort(b + 1), GLushort(b + 2), b, GLushort(b + 2), GLushort(b + 3)};
+        const GLushort b = GLushort(4 * i),
+                       q[6] = {b, GLushort(b + 1), GLushort(b + 2), b, GLushort(b + 2), GLushort(b + 3)};
         std::copy(q, q + 6, &idx[6 * i]);
     }
     GLuint buffers[2];

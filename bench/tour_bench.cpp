@@ -58,7 +58,7 @@ struct Frame {
 struct Stop {
     std::string scene;
     int category = 0, item = 0;
-    double buildMs = 0;       // the tap on the menu item: the activity is built
+    double buildMs = 0;        // the tap on the menu item: the activity is built
     double switchWorstMs = 0;  // the worst frame of the fade into it
     int switchCalls = 0;       // and its most draw calls
     std::vector<Frame> frames;
@@ -224,8 +224,8 @@ int main(int argc, char** argv) {
     if (!t.failure.empty()) std::fprintf(stderr, "tour_bench: %s\n", t.failure.c_str());
 
     if (!json)
-        std::printf("%-10s %4s %8s %8s | %9s %9s %6s | %5s %5s %5s | %6s %6s | %7s\n", "scene", "item", "build", "switch",
-                    "first_cpu", "last_cpu", "ratio", "first", "last", "worst", "first", "last", "rss");
+        std::printf("%-10s %4s %8s %8s | %9s %9s %6s | %5s %5s %5s | %6s %6s | %7s\n", "scene", "item", "build",
+                    "switch", "first_cpu", "last_cpu", "ratio", "first", "last", "worst", "first", "last", "rss");
     if (!json)
         std::printf("%-10s %4s %8s %8s | %9s %9s %6s | %5s %5s %5s | %6s %6s | %7s\n", "", "", "ms", "ms", "ms", "ms",
                     "", "calls", "calls", "calls", "quads", "quads", "MB");
@@ -264,7 +264,8 @@ int main(int argc, char** argv) {
         "\"rss_home_mb\":%.1f,\"rss_end_mb\":%.1f,\"gl_driver_libraries_mb\":%.1f,\"gl_driver_libraries_end_mb\":%.1f,"
         "\"atlas_pixels_home\":%lld,\"worst_draw_calls\":%d,\"worst_last_to_first\":%.2f,\"worst_build_ms\":%.2f,"
         "\"worst_switch_frame_ms\":%.2f,\"window\":\"%dx%d\",\"renderer\":\"%s\"}\n",
-        t.failure.empty() ? "true" : "false", d.stops.size(), firstFrame, homeRssFull, rssWindow, rssHome, rssEnd, driverHome,
-        driverEnd, pagesHome, worstCalls, worstRatio, worstBuild, worstSwitch, width, height, rt.renderer()->name());
+        t.failure.empty() ? "true" : "false", d.stops.size(), firstFrame, homeRssFull, rssWindow, rssHome, rssEnd,
+        driverHome, driverEnd, pagesHome, worstCalls, worstRatio, worstBuild, worstSwitch, width, height,
+        rt.renderer()->name());
     return t.failure.empty() ? 0 : 1;
 }

@@ -389,7 +389,8 @@ private:
 
 class Ease : public IntervalAction {
 public:
-    Ease(ActionPtr a, std::function<float(float)> f) : IntervalAction(a->duration()), inner_(std::move(a)), f_(std::move(f)) {}
+    Ease(ActionPtr a, std::function<float(float)> f)
+        : IntervalAction(a->duration()), inner_(std::move(a)), f_(std::move(f)) {}
     void startWithTarget(Node* t) override {
         IntervalAction::startWithTarget(t);
         inner_->startWithTarget(t);
@@ -551,8 +552,6 @@ void ActionManager::sweep() {
                    entries_.end());
 }
 
-void ActionManager::clear() {
-    entries_.clear();
-}
+void ActionManager::clear() { entries_.clear(); }
 
 }  // namespace eng

@@ -41,9 +41,7 @@ SDL_RWops* openPath(const std::string& path) {
     return s.opener ? s.opener(path) : SDL_RWFromFile(path.c_str(), "rb");
 }
 
-std::string below(const std::string& root, const std::string& path) {
-    return root.empty() ? path : root + "/" + path;
-}
+std::string below(const std::string& root, const std::string& path) { return root.empty() ? path : root + "/" + path; }
 
 std::optional<std::string> readAll(SDL_RWops* rw) {
     if (!rw) return std::nullopt;

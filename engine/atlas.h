@@ -62,8 +62,8 @@ public:
 private:
     struct Shelf {
         int y, h;
-        int used = 0;                               // places on the shelf
-        std::vector<std::pair<int, int>> free;      // free spans [from, to) along x, in order
+        int used = 0;                           // places on the shelf
+        std::vector<std::pair<int, int>> free;  // free spans [from, to) along x, in order
     };
     struct Page {
         bool live = false;

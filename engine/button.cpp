@@ -65,8 +65,10 @@ const std::string& Button::currentFile() const {
 
 void Button::draw(RenderContext& ctx, const Affine& world, float opacity) {
     Texture* t = texNormal_;
-    if (!touchEnabled_ && texDisabled_) t = texDisabled_;
-    else if (pressedNow_ && texPressed_) t = texPressed_;
+    if (!touchEnabled_ && texDisabled_)
+        t = texDisabled_;
+    else if (pressedNow_ && texPressed_)
+        t = texPressed_;
     if (!t || opacity <= 0.f) return;
     Size s = getContentSize();
     Color3B c = getColor();

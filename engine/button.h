@@ -15,8 +15,7 @@ class TouchListener;
 
 class Button : public Node {
 public:
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "");
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
     ~Button() override;
 
     void setTouchEnabled(bool on);

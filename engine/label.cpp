@@ -8,8 +8,10 @@ namespace eng {
 Label* Label::create(const std::string& text, const std::string& fontFile, float size) {
     Label* l = makeNode<Label>();
     l->fontFile_ = fontFile;
-    if (assets::exists(fontFile)) l->style_.fontFile = fontFile;
-    else assets::reportMissing(fontFile, "file not found");
+    if (assets::exists(fontFile))
+        l->style_.fontFile = fontFile;
+    else
+        assets::reportMissing(fontFile, "file not found");
     l->style_.fontSize = size;
     l->style_.text = text;
     l->refresh();
@@ -65,8 +67,7 @@ void Label::draw(RenderContext& ctx, const Affine& world, float opacity) {
     }
     Color3B c = getColor();
     Color3B t = style_.color;
-    Color4B tint{uint8_t(c.r * t.r / 255), uint8_t(c.g * t.g / 255), uint8_t(c.b * t.b / 255),
-                 uint8_t(opacity + 0.5f)};
+    Color4B tint{uint8_t(c.r * t.r / 255), uint8_t(c.g * t.g / 255), uint8_t(c.b * t.b / 255), uint8_t(opacity + 0.5f)};
     ctx.addQuad(texture_.get(), world, box, {0, 0, 1, 1}, tint, BlendFunc::normal());
 }
 

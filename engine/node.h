@@ -63,7 +63,10 @@ public:
     void setPositionX(float x) { position_.x = x; }
     void setPositionY(float y) { position_.y = y; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float getScaleX() const { return scaleX_; }
@@ -131,7 +134,9 @@ public:
     // --- drawing and inspection -------------------------------------------
     void visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity);
     virtual void draw(RenderContext& ctx, const Affine& world, float opacity) {
-        (void)ctx; (void)world; (void)opacity;
+        (void)ctx;
+        (void)world;
+        (void)opacity;
     }
     // Whether this node, drawn under a parent at `parentWorld` and
     // `parentOpacity`, paints every pixel of `area` opaquely (so nothing

@@ -19,8 +19,10 @@ float num(const plist::Value& d, const char* key, float def) {
     const plist::Value* v = d.find(key);
     double x = def;
     if (!v) return def;
-    if (v->type() == plist::Value::Type::Real || v->type() == plist::Value::Type::Integer) x = v->real();
-    else if (v->isString()) x = std::strtod(v->string().c_str(), nullptr);
+    if (v->type() == plist::Value::Type::Real || v->type() == plist::Value::Type::Integer)
+        x = v->real();
+    else if (v->isString())
+        x = std::strtod(v->string().c_str(), nullptr);
     if (!std::isfinite(x)) return def;
     return float(std::clamp(x, -1e7, 1e7));
 }
@@ -130,8 +132,8 @@ void ParticleSystem::emit() {
     if (p.timeToLive <= 0) return;
     p.pos = {cfg_.posVar.x * rnd(), cfg_.posVar.y * rnd()};
     auto col = [&](Color4F base, Color4F var) {
-        return Color4F{clamp01(base.r + var.r * rnd()), clamp01(base.g + var.g * rnd()), clamp01(base.b + var.b * rnd()),
-                       clamp01(base.a + var.a * rnd())};
+        return Color4F{clamp01(base.r + var.r * rnd()), clamp01(base.g + var.g * rnd()),
+                       clamp01(base.b + var.b * rnd()), clamp01(base.a + var.a * rnd())};
     };
     Color4F start = col(cfg_.startColor, cfg_.startColorVar);
     Color4F end = col(cfg_.endColor, cfg_.endColorVar);

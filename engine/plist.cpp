@@ -150,7 +150,8 @@ public:
             Dict d;
             for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
                 if (c.type() != pugi::node_element) continue;
-                if (std::strcmp(c.name(), "key") != 0) fail(path, std::string("expected <key>, found <") + c.name() + ">");
+                if (std::strcmp(c.name(), "key") != 0)
+                    fail(path, std::string("expected <key>, found <") + c.name() + ">");
                 std::string key = c.child_value();
                 pugi::xml_node val = c.next_sibling();
                 while (val && val.type() != pugi::node_element) val = val.next_sibling();

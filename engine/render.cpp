@@ -40,7 +40,8 @@ namespace {
 bool coversOpaquely(const DrawCmd& c, Rect area) {
     if (!c.texture || !c.texture->isOpaque()) return false;
     // Drawn over what is there at full strength, not blended with it.
-    if (!(c.blend.src == kSrcAlpha || c.blend.src == kOne) || !(c.blend.dst == kOneMinusSrcAlpha || c.blend.dst == kZero))
+    if (!(c.blend.src == kSrcAlpha || c.blend.src == kOne) ||
+        !(c.blend.dst == kOneMinusSrcAlpha || c.blend.dst == kZero))
         return false;
     for (const Vertex& v : c.quad)
         if (v.color.a != 255 || v.u < 0.f || v.u > 1.f || v.v < 0.f || v.v > 1.f) return false;

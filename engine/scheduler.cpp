@@ -83,8 +83,7 @@ void Scheduler::update(float dt) {
     }
     for (auto& t : timers_) t.fresh = false;
     updating_ = false;
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
-                  timers_.end());
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }), timers_.end());
 }
 
 void Scheduler::clear() { timers_.clear(); }

@@ -40,7 +40,8 @@ void Sprite::draw(RenderContext& ctx, const Affine& world, float opacity) {
 }
 
 bool Sprite::coversArea(const Affine& parentWorld, float parentOpacity, Rect area) const {
-    if (!texture_ || !texture_->isOpaque() || !isVisible() || parentOpacity * getOpacity() / 255.f < 254.5f) return false;
+    if (!texture_ || !texture_->isOpaque() || !isVisible() || parentOpacity * getOpacity() / 255.f < 254.5f)
+        return false;
     if (!(blend_.src == kSrcAlpha || blend_.src == kOne) || !(blend_.dst == kOneMinusSrcAlpha || blend_.dst == kZero))
         return false;
     Affine w = parentWorld * nodeToParentTransform();

@@ -267,9 +267,7 @@ void ActivityFrame::ROT_ACT(eng::Node* sprite) {
 
 // --- buttons and the back key --------------------------------------------------
 
-void ActivityFrame::bounce(eng::Node* n, Vec2 scale, float half) {
-    n->runAction(act::pulse(half, scale, 0.8f));
-}
+void ActivityFrame::bounce(eng::Node* n, Vec2 scale, float half) { n->runAction(act::pulse(half, scale, 0.8f)); }
 
 void ActivityFrame::leaveToMenu() {
     if (eng::Scene* menu = game::createSceneByName("Level_1")) director().replaceScene(menu, 0.5f);

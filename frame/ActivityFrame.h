@@ -14,28 +14,28 @@
 
 #include "app/Layout.h"
 #include "app/SceneRegistry.h"
-#include "frame/DragDrop.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "frame/DragDrop.h"
 
 enum class Banner { Show, Hide, Leave };
 
 struct FrameSettings {
-    int total = 20;                     // questions; the popup comes after the last
-    std::string background;             // picture name, already formatted
+    int total = 20;          // questions; the popup comes after the last
+    std::string background;  // picture name, already formatted
     Banner banner = Banner::Show;
-    bool secondButton = false;          // the button that repeats the question's voice
+    bool secondButton = false;  // the button that repeats the question's voice
     eng::Vec2 secondButtonAt{950, 500};
     eng::Vec2 backButtonAt{80, 590};
-    bool counter = true;                // the "%d/N" progress counter at the top right
-    bool homeGoesToMenu = false;        // home on the popup leads to the category menu
-    bool backCutsVoice = false;         // the back button stops the voice in VocalSound
-    bool questionCutsVoice = false;     // the question's voice stops the last voice (voice())
-    float secondButtonRest = 1.f;       // seconds the second button rests after speaking
+    bool counter = true;             // the "%d/N" progress counter at the top right
+    bool homeGoesToMenu = false;     // home on the popup leads to the category menu
+    bool backCutsVoice = false;      // the back button stops the voice in VocalSound
+    bool questionCutsVoice = false;  // the question's voice stops the last voice (voice())
+    float secondButtonRest = 1.f;    // seconds the second button rests after speaking
     // The completion popup: where its frame waits above the screen, the
     // picture of its second button, the scale of both buttons on the frame
     // and the tap they make.
@@ -43,7 +43,7 @@ struct FrameSettings {
     std::string replayImage = "Replay_BTN.png";
     eng::Vec2 popupButtonScale{0.8f, 1.f};
     std::string popupTap = "Tap_1.mp3";
-    bool popup = true;                  // the completion popup (free play has none)
+    bool popup = true;  // the completion popup (free play has none)
     // 3: sparkle at the praise spot, the question voice 1 s later, then the
     // next question. 2: sparkles over the whole screen at once, the next
     // question 1 s later (the scenes where the child joins pairs by lines).
@@ -196,9 +196,9 @@ private:
 // Builds an activity's scene: a new layer, its init(), and the scene around
 // it. When the activity cannot be built (its data is missing or too short)
 // the data file's error is passed on to the scene registry, which says it in
-// one line and gives nullptr back, so the caller can stay where it is. An activity that needs its scene while it is built (a
-// physics scene, whose world its init() fills) makes the scene first and
-// passes it in; the layer then goes into that scene.
+// one line and gives nullptr back, so the caller can stay where it is. An activity that needs its scene while it is
+// built (a physics scene, whose world its init() fills) makes the scene first and passes it in; the layer then goes
+// into that scene.
 eng::Scene* wrapActivity(ActivityFrame* layer, const char* name, const std::function<void()>& init,
                          eng::Scene* scene = nullptr);
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/sprite.h"
 #include "app/Layout.h"
+#include "engine/sprite.h"
 
 class DragDrop {
 public:

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "app/Layout.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
-#include "app/Layout.h"
 
 namespace hitdots {
 

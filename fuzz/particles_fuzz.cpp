@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Stage stage;
     eng::ParticleConfig cfg;
     try {
-        eng::plist::Value v = eng::plist::parseText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.plist");
+        eng::plist::Value v =
+            eng::plist::parseText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.plist");
         if (!v.isDict()) return 0;
         cfg = eng::ParticleSystem::readConfig(v);
     } catch (const eng::plist::Error&) {

@@ -22,7 +22,6 @@ size_t walk(const eng::plist::Value& v) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         walk(eng::plist::parseText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.plist"));
-    } catch (const eng::plist::Error&) {
-    }
+    } catch (const eng::plist::Error&) {}
     return 0;
 }

@@ -41,9 +41,7 @@ void NumberedBoxes::build(const BoxesSetup& s) {
 
 std::string NumberedBoxes::picture(int n) const { return eng::strFormat(setup.pictureFormat, n - 1); }
 
-std::string NumberedBoxes::pictureVoice(int n) const {
-    return eng::strFormat("L1%d_Item_S%d.mp3", STORE_L1, n - 1);
-}
+std::string NumberedBoxes::pictureVoice(int n) const { return eng::strFormat("L1%d_Item_S%d.mp3", STORE_L1, n - 1); }
 
 void NumberedBoxes::chooseRun() {
     BoxRun r = setup.firstRun;
@@ -61,7 +59,8 @@ void NumberedBoxes::chooseRun() {
 void NumberedBoxes::layOutBoard() {
     int perRow = runBoxes == 4 ? 2 : 3;
     for (int n = runFirst, i = 0; n < runEnd; ++n, ++i) {
-        boxPositions[size_t(n - 1)] = at(boardOrigin.x + 200.f * float(i % perRow), boardOrigin.y - 90.f * float(i / perRow));
+        boxPositions[size_t(n - 1)] =
+            at(boardOrigin.x + 200.f * float(i % perRow), boardOrigin.y - 90.f * float(i / perRow));
         runList.push_back(n);
     }
 }

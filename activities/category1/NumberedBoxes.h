@@ -24,11 +24,11 @@ struct BoxRun {
 };
 
 struct BoxesSetup {
-    int pictureCount;                 // pictures and boxes, numbered 1 to pictureCount
-    const char* pictureFormat;        // picture n is this formatted with n - 1
-    std::vector<eng::Vec2> trayCells; // cell c (1 to pictureCount) at trayCells[c - 1]
-    BoxRun firstRun;                  // the first question: every box, from 1
-    std::vector<BoxRun> laterRuns;    // later questions: one of these, uniformly
+    int pictureCount;                  // pictures and boxes, numbered 1 to pictureCount
+    const char* pictureFormat;         // picture n is this formatted with n - 1
+    std::vector<eng::Vec2> trayCells;  // cell c (1 to pictureCount) at trayCells[c - 1]
+    BoxRun firstRun;                   // the first question: every box, from 1
+    std::vector<BoxRun> laterRuns;     // later questions: one of these, uniformly
 };
 
 class NumberedBoxes : public ActivityFrame {
@@ -64,11 +64,11 @@ private:
 
     BoxesSetup setup;
     int pictureCount = 0;
-    std::vector<int> trayOrder;            // picture n lies in cell trayOrder[n - 1]
-    std::vector<eng::Vec2> trayCells;      // scene space, cell c at [c - 1]
-    std::vector<eng::Vec2> boxPositions;   // scene space, box n at [n - 1]
+    std::vector<int> trayOrder;                  // picture n lies in cell trayOrder[n - 1]
+    std::vector<eng::Vec2> trayCells;            // scene space, cell c at [c - 1]
+    std::vector<eng::Vec2> boxPositions;         // scene space, box n at [n - 1]
     int runFirst = 1, runBoxes = 0, runEnd = 1;  // the run: runFirst .. runEnd - 1
-    eng::Vec2 boardOrigin;                 // reference frame
+    eng::Vec2 boardOrigin;                       // reference frame
     std::vector<int> runList;
     std::vector<eng::Sprite*> boxes, boxDots, pictures, pictureDots;
     std::vector<eng::Label*> boxLabels;

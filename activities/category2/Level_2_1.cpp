@@ -24,8 +24,8 @@ void Level_2_1::init() {
         computer = addSprite("Computer.png", {512, 384}, 0, {sx, sy});
         for (int n = 1; n <= kKeys; ++n) {
             int pair = (n - 1) % 6 + 1;
-            eng::Button* key = eng::Button::create(eng::strFormat("L21_Btn_1_%d.png", pair),
-                                                   eng::strFormat("L21_Btn_2_%d.png", pair));
+            eng::Button* key =
+                eng::Button::create(eng::strFormat("L21_Btn_1_%d.png", pair), eng::strFormat("L21_Btn_2_%d.png", pair));
             key->setTouchEnabled(true);
             key->setPosition(keySpot(n));
             computer->addChild(key, 5);

@@ -183,7 +183,8 @@ void Level_2_4::Method_Step_1() {
 }
 
 void Level_2_4::shrinkQuestion() {
-    for (eng::Node* n : std::initializer_list<eng::Node*>{boxA, boxB, operatorLabel, equalsLabel, answerBox, rightLabel})
+    for (eng::Node* n :
+         std::initializer_list<eng::Node*>{boxA, boxB, operatorLabel, equalsLabel, answerBox, rightLabel})
         n->runAction(act::scaleTo(1.f, 0.f));
     for (int n = 1; n <= 3; ++n) drag.piece(n)->runAction(act::scaleTo(1.f, 0.f));
     choices.clear();

@@ -40,11 +40,11 @@ private:
     void fillGap(int k);
     eng::Vec2 home(int k) const { return gridSpot[size_t(gridOrder[size_t(k - 1)])]; }
 
-    std::vector<int> gridOrder;                    // piece k stands at grid place gridOrder[k - 1]
+    std::vector<int> gridOrder;                      // piece k stands at grid place gridOrder[k - 1]
     std::array<eng::Vec2, kNumbers + 1> gridSpot{};  // places 1 to 25
     std::array<eng::Vec2, kNumbers + 1> gapSpot{};   // numbers 1 to 25; far away unless in the row
-    eng::Vec2 farGap;      // where the gaps of numbers outside the row wait
-    eng::Vec2 parkedSpot;  // where placed circles and idle dots wait
+    eng::Vec2 farGap;                                // where the gaps of numbers outside the row wait
+    eng::Vec2 parkedSpot;                            // where placed circles and idle dots wait
     int rowLength = 4;
     int firstNumber = 1;
     std::vector<int> rowNumbers;  // shuffled; the first two are given

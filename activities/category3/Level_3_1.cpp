@@ -193,8 +193,8 @@ void Level_3_1::build(const Letter& data) {
     letterBase->addChild(texture);
 
     for (int k = 1; k <= K; ++k) {
-        std::string fill = K == 1 ? eng::strFormat("capital_alphabet_%d.png", n)
-                                  : eng::strFormat("capital_alphabet_%d_%d.png", n, k);
+        std::string fill =
+            K == 1 ? eng::strFormat("capital_alphabet_%d.png", n) : eng::strFormat("capital_alphabet_%d_%d.png", n, k);
         eng::Sprite* f = place(fill, kLetterAt);
         f->setColor(kTeal);
         strokeFills.push_back(f);
@@ -262,8 +262,8 @@ void Level_3_1::build(const Letter& data) {
     for (size_t i = 0; i < colourPencils.size(); ++i) {
         eng::Sprite* pencil = colourPencils[i];
         float x = int(i) == whichColor ? kPencilOut : kPencilIn;
-        pencil->runAction(act::sequence(act::delay(0.15f * float(i)),
-                                        act::moveTo(0.15f, Vec2{x, pencil->getPositionY()})));
+        pencil->runAction(
+            act::sequence(act::delay(0.15f * float(i)), act::moveTo(0.15f, Vec2{x, pencil->getPositionY()})));
     }
     scheduleOnce([this](float dt) { chrVocal(dt); }, 0.5f, "chrVocal");
 }

@@ -37,9 +37,12 @@ std::vector<std::string> Level_3_2::Divide_Name(const std::string& name) {
     for (size_t i = 0; i < name.size();) {
         unsigned char lead = static_cast<unsigned char>(name[i]);
         size_t len = 1;
-        if ((lead & 0xF8) == 0xF0) len = 4;
-        else if ((lead & 0xF0) == 0xE0) len = 3;
-        else if ((lead & 0xE0) == 0xC0) len = 2;
+        if ((lead & 0xF8) == 0xF0)
+            len = 4;
+        else if ((lead & 0xF0) == 0xE0)
+            len = 3;
+        else if ((lead & 0xE0) == 0xC0)
+            len = 2;
         if (i + len > name.size()) len = 1;  // cut short by the end of the text
         out.push_back(name.substr(i, len));
         i += len;

@@ -49,7 +49,8 @@ eng::Scene* Level_4_1::createScene() {
     eng::PhysicsWorld* w = scene->getPhysicsWorld();
     w->setGravity(kGravity);
     Level_4_1* layer = eng::makeNode<Level_4_1>();
-    return wrapActivity(layer, kName, [layer, w] { layer->init(w); }, scene);
+    return wrapActivity(
+        layer, kName, [layer, w] { layer->init(w); }, scene);
 }
 
 void Level_4_1::init(eng::PhysicsWorld* w) {

@@ -55,8 +55,8 @@ private:
     bool drawing = false;
     int currentNumber = 1;
     int firstNumber = 1;
-    eng::Vec2 farPlace;   // reference frame: numbers not in the question
-    eng::Vec2 parked;     // scene points: tracers out of play
+    eng::Vec2 farPlace;                            // reference frame: numbers not in the question
+    eng::Vec2 parked;                              // scene points: tracers out of play
     std::array<eng::Vec2, kNumbers + 1> dotPos{};  // by number, 1 .. 20
     std::array<eng::Vec2, kDots + 1> spots{};      // by column, 1 .. 5
     std::vector<int> spotOrder;

@@ -24,15 +24,14 @@ public:
     // also works on threads the VM did not start. Without one, FindClass.
     void setClassLoader(JNIEnv* env, jobject loader);
 
-    void callStaticVoid(const std::string& className, const std::string& method,
-                        const std::string& signature) override;
+    void callStaticVoid(const std::string& className, const std::string& method, const std::string& signature) override;
 
 private:
     JNIEnv* env();
     // A local reference to the class, or nullptr (exception cleared).
     jclass findClass(JNIEnv* env, const std::string& className);
     JavaVM* vm_;
-    jobject loader_ = nullptr;     // global reference
+    jobject loader_ = nullptr;  // global reference
     jmethodID loadClass_ = nullptr;
 };
 

@@ -44,8 +44,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 // org.pebblewick.game.AppActivity.nativeAttachHost(), from the activity's
 // onCreate: with the activity's class loader the host class is found from
 // the game's own thread too (FindClass there sees only the system's classes).
-extern "C" JNIEXPORT void JNICALL Java_org_pebblewick_game_AppActivity_nativeAttachHost(JNIEnv* env,
-                                                                                      jobject activity) {
+extern "C" JNIEXPORT void JNICALL Java_org_pebblewick_game_AppActivity_nativeAttachHost(JNIEnv* env, jobject activity) {
     if (!host()) return;
     jclass cls = env->GetObjectClass(activity);
     jmethodID getLoader = env->GetMethodID(cls, "getClassLoader", "()Ljava/lang/ClassLoader;");

@@ -92,8 +92,10 @@ std::vector<std::string> dumpScene(eng::Node* root) {
         eng::Vec2 p = n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
         eng::Rect b = n->getWorldBoundingBox();
         std::string what;
-        if (auto* l = dynamic_cast<eng::Label*>(n)) what = ",\"text\":\"" + jsonEscape(l->getString()) + "\"";
-        else if (std::string img = imageOf(n); !img.empty()) what = ",\"image\":\"" + jsonEscape(img) + "\"";
+        if (auto* l = dynamic_cast<eng::Label*>(n))
+            what = ",\"text\":\"" + jsonEscape(l->getString()) + "\"";
+        else if (std::string img = imageOf(n); !img.empty())
+            what = ",\"image\":\"" + jsonEscape(img) + "\"";
         char buf[2048];
         std::snprintf(buf, sizeof buf,
                       "{\"node\":%zu,\"class\":\"%s\"%s,\"tag\":%d,\"pos\":[%.2f,%.2f],\"box\":[%.2f,%.2f,%.2f,%.2f],"

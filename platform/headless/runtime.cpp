@@ -40,7 +40,9 @@ std::string toJson(const Record& r) {
     char t[32];
     std::snprintf(t, sizeof t, "%.3f", r.t);
     std::string o = std::string("{\"t\":") + t + ",\"kind\":\"" + r.kind + "\"";
-    auto str = [&o](const char* k, const std::string& v) { o += std::string(",\"") + k + "\":\"" + jsonEscape(v) + "\""; };
+    auto str = [&o](const char* k, const std::string& v) {
+        o += std::string(",\"") + k + "\":\"" + jsonEscape(v) + "\"";
+    };
     if (r.kind == "music" || r.kind == "effect") {
         str("op", r.op);
         if (!r.file.empty()) str("file", r.file);
@@ -105,8 +107,10 @@ uint32_t RecordingAudio::playEffect(const std::string& file, bool loop, float, f
     if (d == durations_.end()) {
         auto bytes = eng::assets::readFile(file);
         double len = 0;
-        if (!bytes) eng::assets::reportMissing(file, "sound not found");
-        else len = eng::mp3Duration(*bytes);
+        if (!bytes)
+            eng::assets::reportMissing(file, "sound not found");
+        else
+            len = eng::mp3Duration(*bytes);
         d = durations_.emplace(file, len).first;
     }
     double left = loop ? std::numeric_limits<double>::infinity() : d->second;
@@ -145,8 +149,10 @@ void RecordingAudio::resumeAllEffects() {
 void RecordingAudio::update(float dt) {
     for (auto it = effects_.begin(); it != effects_.end();) {
         if (!it->second.paused) it->second.left -= dt;
-        if (it->second.left <= 1e-9) it = effects_.erase(it);
-        else ++it;
+        if (it->second.left <= 1e-9)
+            it = effects_.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -48,7 +48,8 @@ struct Reader {
         const char* what = "expects a point: X Y or design X Y";
         if (i + 2 > tok.size()) return fail(what);
         double x, y;
-        if (!value(x, -kFarthest, kFarthest, false, what) || !value(y, -kFarthest, kFarthest, false, what)) return false;
+        if (!value(x, -kFarthest, kFarthest, false, what) || !value(y, -kFarthest, kFarthest, false, what))
+            return false;
         eng::Vec2 v{float(x), float(y)};
         p = design ? v : Runtime::fromReference(v);
         return true;
@@ -115,7 +116,8 @@ std::variant<std::vector<ScriptStep>, ScriptError> parseScript(const std::string
             ok = r.point(s.a);
         } else if (cmd == "drag") {
             s.kind = ScriptStep::Drag;
-            ok = r.point(s.a) && r.point(s.b) && r.value(v, 0, kMostSteps, true, "drag expects a whole number of steps after its two points");
+            ok = r.point(s.a) && r.point(s.b) &&
+                 r.value(v, 0, kMostSteps, true, "drag expects a whole number of steps after its two points");
             if (ok) s.steps = int(v);
         } else if (cmd == "key") {
             s.kind = ScriptStep::Key;

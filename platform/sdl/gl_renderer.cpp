@@ -17,57 +17,57 @@ namespace sdlrt {
 
 // Only ES 2.0 calls: no vertex array objects, no mapped buffers, so that
 // the same code runs on WebGL 1.
-#define PW_GL_FUNCTIONS(X)                                                                                   \
-    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                 \
-    X(PFNGLATTACHSHADERPROC, AttachShader)                                                                   \
-    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                                       \
-    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
-    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                             \
-    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                     \
-    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                         \
-    X(PFNGLBUFFERDATAPROC, BufferData)                                                                       \
-    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                                 \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                               \
-    X(PFNGLCLEARPROC, Clear)                                                                                 \
-    X(PFNGLCLEARCOLORPROC, ClearColor)                                                                       \
-    X(PFNGLCOLORMASKPROC, ColorMask)                                                                         \
-    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                 \
-    X(PFNGLCOPYTEXSUBIMAGE2DPROC, CopyTexSubImage2D)                                                         \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                                 \
-    X(PFNGLCREATESHADERPROC, CreateShader)                                                                   \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                 \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                       \
-    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                                 \
-    X(PFNGLDELETESHADERPROC, DeleteShader)                                                                   \
-    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                               \
-    X(PFNGLDISABLEPROC, Disable)                                                                             \
-    X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                   \
-    X(PFNGLENABLEPROC, Enable)                                                                               \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                             \
-    X(PFNGLFINISHPROC, Finish)                                                                               \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                                   \
-    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                       \
-    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                             \
-    X(PFNGLGENTEXTURESPROC, GenTextures)                                                                     \
-    X(PFNGLGETERRORPROC, GetError)                                                                           \
-    X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                                     \
-    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                         \
-    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                                   \
-    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                           \
-    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                                                     \
-    X(PFNGLGETSTRINGPROC, GetString)                                                                         \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                       \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                     \
-    X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                     \
-    X(PFNGLREADPIXELSPROC, ReadPixels)                                                                       \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                   \
-    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                       \
-    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                 \
-    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                                                 \
-    X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                         \
-    X(PFNGLUNIFORM4FPROC, Uniform4f)                                                                         \
-    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                       \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                     \
+#define PW_GL_FUNCTIONS(X)                                       \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                       \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)           \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)             \
+    X(PFNGLBUFFERDATAPROC, BufferData)                           \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                     \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+    X(PFNGLCLEARPROC, Clear)                                     \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                           \
+    X(PFNGLCOLORMASKPROC, ColorMask)                             \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
+    X(PFNGLCOPYTEXSUBIMAGE2DPROC, CopyTexSubImage2D)             \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                     \
+    X(PFNGLCREATESHADERPROC, CreateShader)                       \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                     \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                       \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
+    X(PFNGLDISABLEPROC, Disable)                                 \
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
+    X(PFNGLENABLEPROC, Enable)                                   \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+    X(PFNGLFINISHPROC, Finish)                                   \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                         \
+    X(PFNGLGETERRORPROC, GetError)                               \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)             \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)               \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                         \
+    X(PFNGLGETSTRINGPROC, GetString)                             \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                         \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                           \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                     \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                             \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
     X(PFNGLVIEWPORTPROC, Viewport)
 
 struct GlRenderer::Functions {
@@ -137,8 +137,8 @@ bool GlRenderer::init(std::string& why) {
     if (!context_) return (why = std::string("no OpenGL ES 2 context: ") + SDL_GetError()), false;
     gl_ = std::make_unique<Functions>();
     Functions& gl = *gl_;
-#define PW_GL_LOAD(type, name)                                                          \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                \
+#define PW_GL_LOAD(type, name)                                           \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
     if (!gl.name) return (why = "the OpenGL ES 2 function gl" #name " is missing"), false;
     PW_GL_FUNCTIONS(PW_GL_LOAD)
 #undef PW_GL_LOAD
@@ -182,8 +182,8 @@ bool GlRenderer::init(std::string& why) {
     // The index buffer, made once: two triangles per quad.
     std::vector<GLushort> idx(size_t(kQuadsPerCall) * 6);
     for (int q = 0; q < kQuadsPerCall; ++q) {
-        const GLushort b = GLushort(q * 4), tri[6] = {b, GLushort(b + 1), GLushort(b + 2), b, GLushort(b + 2),
-                                                      GLushort(b + 3)};
+        const GLushort b = GLushort(q * 4),
+                       tri[6] = {b, GLushort(b + 1), GLushort(b + 2), b, GLushort(b + 2), GLushort(b + 3)};
         std::copy(tri, tri + 6, &idx[size_t(q) * 6]);
     }
     gl.GenBuffers(1, &ibo_);
@@ -377,7 +377,8 @@ void GlRenderer::drawQuads(int first, int quads) {
     Functions& gl = *gl_;
     while (quads > 0) {
         // The attributes start where the 16-bit indices can reach the run.
-        if (pointerBase_ < 0 || first < pointerBase_ || first + std::min(quads, kQuadsPerCall) > pointerBase_ + kQuadsPerCall) {
+        if (pointerBase_ < 0 || first < pointerBase_ ||
+            first + std::min(quads, kQuadsPerCall) > pointerBase_ + kQuadsPerCall) {
             pointerBase_ = first;
             const char* base = reinterpret_cast<const char*>(size_t(first) * 4 * sizeof(eng::Vertex));
             gl.VertexAttribPointer(kPosUv, 4, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex), base + offsetof(eng::Vertex, x));

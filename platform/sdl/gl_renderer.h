@@ -76,14 +76,14 @@ private:
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Functions> gl_;
     unsigned program_ = 0, ibo_ = 0, white_ = 0;
-    unsigned vbos_[3] = {};        // the frame's vertices, in turn
+    unsigned vbos_[3] = {};  // the frame's vertices, in turn
     size_t vboBytes_[3] = {};
     size_t next_ = 0;
     int projLoc_ = -1, maxTexture_ = 0;
-    int pointerBase_ = -1;  // the quad the vertex attributes start at
+    int pointerBase_ = -1;                         // the quad the vertex attributes start at
     std::unordered_map<unsigned, unsigned> fbos_;  // canvas texture to its framebuffer
-    std::vector<eng::Vertex> verts_;  // the frame's vertices, grown when needed, never shrunk
-    int used_ = 0;                    // quads written this frame
+    std::vector<eng::Vertex> verts_;               // the frame's vertices, grown when needed, never shrunk
+    int used_ = 0;                                 // quads written this frame
     std::vector<Step> steps_;
     std::vector<eng::DrawCmd> fade_;
     bool moved_ = false;  // a texture went or a page grew while the frame was gathered

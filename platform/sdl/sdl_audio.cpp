@@ -280,8 +280,7 @@ uint32_t MixerAudio::playEffect(const std::string& file, bool loop, float pitch,
     return id;
 }
 
-bool MixerAudio::startOnChannel(uint32_t id, Mix_Chunk* c, const std::string& file, bool loop, float pan,
-                                float gain) {
+bool MixerAudio::startOnChannel(uint32_t id, Mix_Chunk* c, const std::string& file, bool loop, float pan, float gain) {
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0 && channels_ < kMaxChannels) {
         // Every channel is busy: make more rather than drop the sound.

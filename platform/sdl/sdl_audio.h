@@ -83,7 +83,7 @@ public:
 private:
     struct Voice {
         int channel;
-        uint32_t serial;  // the how-manieth sound on that channel
+        uint32_t serial;   // the how-manieth sound on that channel
         std::string file;  // whose decoded sound it plays
     };
     // A sound asked for before the device was open, with the time it was asked for.

@@ -24,8 +24,8 @@ namespace {
 int autoplayInWindow(sdlrt::Runtime& rt, const std::string& scene, double mistakes, uint64_t seed) {
     autoplay::WindowDriver driver(rt);
     auto line = [](const std::string& scene, const autoplay::Result& r) {
-        std::printf("{\"autoplay\":\"%s\",\"completed\":%s,\"moves\":%d,\"wrong\":%d,\"time\":%.3f}\n",
-                    scene.c_str(), r.completed ? "true" : "false", r.rightMoves, r.wrongMoves, r.seconds);
+        std::printf("{\"autoplay\":\"%s\",\"completed\":%s,\"moves\":%d,\"wrong\":%d,\"time\":%.3f}\n", scene.c_str(),
+                    r.completed ? "true" : "false", r.rightMoves, r.wrongMoves, r.seconds);
         std::fflush(stdout);
     };
     if (!scene.empty()) {

@@ -11,28 +11,17 @@ namespace {
 
 SDL_BlendFactor factor(int f) {
     switch (f) {
-        case eng::kZero:
-            return SDL_BLENDFACTOR_ZERO;
-        case eng::kOne:
-            return SDL_BLENDFACTOR_ONE;
-        case eng::kSrcColor:
-            return SDL_BLENDFACTOR_SRC_COLOR;
-        case eng::kOneMinusSrcColor:
-            return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-        case eng::kSrcAlpha:
-            return SDL_BLENDFACTOR_SRC_ALPHA;
-        case eng::kOneMinusSrcAlpha:
-            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-        case eng::kDstAlpha:
-            return SDL_BLENDFACTOR_DST_ALPHA;
-        case eng::kOneMinusDstAlpha:
-            return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
-        case eng::kDstColor:
-            return SDL_BLENDFACTOR_DST_COLOR;
-        case eng::kOneMinusDstColor:
-            return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
-        default:
-            return SDL_BLENDFACTOR_ONE;
+        case eng::kZero: return SDL_BLENDFACTOR_ZERO;
+        case eng::kOne: return SDL_BLENDFACTOR_ONE;
+        case eng::kSrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+        case eng::kOneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case eng::kSrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+        case eng::kOneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case eng::kDstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
+        case eng::kOneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case eng::kDstColor: return SDL_BLENDFACTOR_DST_COLOR;
+        case eng::kOneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        default: return SDL_BLENDFACTOR_ONE;
     }
 }
 

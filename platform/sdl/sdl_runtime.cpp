@@ -322,9 +322,7 @@ bool Runtime::handleEvent(const SDL_Event& e) {
     int ww = 0, wh = 0;
     if (window_) SDL_GetWindowSize(window_, &ww, &wh);
     switch (e.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            return false;
+        case SDL_QUIT: quit_ = true; return false;
         case SDL_MOUSEBUTTONDOWN:
             // A touch screen also sends mouse events for each finger: the
             // finger events carry those contacts.
@@ -366,31 +364,23 @@ bool Runtime::handleEvent(const SDL_Event& e) {
             switch (e.key.keysym.sym) {
                 case SDLK_ESCAPE:
                 case SDLK_BACKSPACE:
-                case SDLK_AC_BACK:
-                    d.keyReleased(eng::kKeyBack);
-                    break;
+                case SDLK_AC_BACK: d.keyReleased(eng::kKeyBack); break;
                 case SDLK_F12: {
                     char name[64];
                     std::snprintf(name, sizeof name, "/pebblewick-%03d.png", ++shots_);
                     pendingShot_ = opts_.shotDir + name;
                     break;
                 }
-                default:
-                    break;
+                default: break;
             }
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    enterBackground();
-                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    enterForeground();
-                    break;
-                default:
-                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
+                default: break;
             }
             break;
         case SDL_RENDER_DEVICE_RESET:
@@ -398,14 +388,9 @@ bool Runtime::handleEvent(const SDL_Event& e) {
             eng::logInfo("sdl", "the graphics device was reset: textures are made again");
             if (renderer_) renderer_->forgetTextures();
             break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            enterBackground();
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            enterForeground();
-            break;
-        default:
-            break;
+        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        default: break;
     }
     return true;
 }

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "engine/director.h"
+#include "platform/sdl/screen_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/sdl/screen_renderer.h"
 #include "platform/sdl/sdl_stats.h"
 
 namespace sdlrt {

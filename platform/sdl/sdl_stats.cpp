@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -14,7 +14,6 @@
 #include <time.h>
 #include <unistd.h>
 #endif
-
 
 namespace sdlrt {
 
@@ -55,8 +54,8 @@ double glDriverLibrariesMb() {
     bool driver = false;
     long kb = 0;
     while (std::getline(f, line)) {
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
-            line.find(':') > line.find(' ')) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find('-') != std::string::npos && line.find(':') > line.find(' ')) {
             driver = line.find("/dri/") != std::string::npos || line.find("libLLVM") != std::string::npos;
         } else if (driver && line.rfind("Rss:", 0) == 0) {
             kb += std::atol(line.c_str() + 4);
@@ -86,8 +85,7 @@ double msSinceProcessStart() {
     if (close == std::string::npos) return -1;
     std::istringstream rest(all.substr(close + 2));
     std::string field;
-    for (int i = 3; i <= 22 && rest >> field; ++i) {
-    }
+    for (int i = 3; i <= 22 && rest >> field; ++i) {}
     double started = std::atof(field.c_str()) / double(sysconf(_SC_CLK_TCK));
     std::ifstream up("/proc/uptime");
     double uptime = 0;
@@ -106,8 +104,7 @@ std::string statsLine(double t, const std::string& scene, const FrameStats& s, d
     std::snprintf(buf, sizeof buf,
                   "{\"t\":%.3f,\"scene\":\"%s\",\"frames\":%d,\"cpu_ms_median\":%.3f,\"cpu_ms_worst\":%.3f,"
                   "\"draw_calls_worst\":%d,\"quads_worst\":%d,\"rss_mb\":%.1f}",
-                  t, name.c_str(), s.frames(), s.medianMs(), s.worstMs(), s.worstDrawCalls(),
-                  s.worstQuads(), rssMb);
+                  t, name.c_str(), s.frames(), s.medianMs(), s.worstMs(), s.worstDrawCalls(), s.worstQuads(), rssMb);
     return buf;
 }
 

@@ -34,10 +34,10 @@ protected:
 
 TEST_F(HomeTest, LayoutMatchesTheReferenceFrame) {
     const play::Placement cases[] = {
-        {"Main_BG.png", {512, 384}, kSx, kSy, 1},      {"BG_Part.plist", {512, 768}, kSx, kSy, 1},
-        {"Main_Btn_1.png", {362, 280}, kBsx, kSy, 5},  {"Main_Btn_2.png", {662, 280}, kBsx, kSy, 5},
-        {"Main_Btn_3.png", {362, 120}, kBsx, kSy, 5},  {"Main_Btn_4.png", {662, 120}, kBsx, kSy, 5},
-        {"More_BTN.png", {70, 70}, kBsx, kSy, 5},      {"Star_BTN.png", {950, 70}, kBsx, kSy, 5},
+        {"Main_BG.png", {512, 384}, kSx, kSy, 1},       {"BG_Part.plist", {512, 768}, kSx, kSy, 1},
+        {"Main_Btn_1.png", {362, 280}, kBsx, kSy, 5},   {"Main_Btn_2.png", {662, 280}, kBsx, kSy, 5},
+        {"Main_Btn_3.png", {362, 120}, kBsx, kSy, 5},   {"Main_Btn_4.png", {662, 120}, kBsx, kSy, 5},
+        {"More_BTN.png", {70, 70}, kBsx, kSy, 5},       {"Star_BTN.png", {950, 70}, kBsx, kSy, 5},
         {"Sound_On_BTN.png", {950, 200}, kBsx, kSy, 5},
     };
     for (const auto& c : cases) expectPlaced(c);

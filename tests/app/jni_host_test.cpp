@@ -75,9 +75,12 @@ struct Call {
     const char* method;
 };
 const Call kCalls[] = {
-    {&AdCall_Jni::ShowBanner, "bannerEnabled"},    {&AdCall_Jni::HideBanner, "HideBanner"},
-    {&AdCall_Jni::showFullScreenAd, "showInterstitial"}, {&AdCall_Jni::MoreGame, "OpenMoreGame"},
-    {&AdCall_Jni::RateGame, "openRateGame"},       {&AdCall_Jni::BackButtonClicked, "BackButtonClicked"},
+    {&AdCall_Jni::ShowBanner, "bannerEnabled"},
+    {&AdCall_Jni::HideBanner, "HideBanner"},
+    {&AdCall_Jni::showFullScreenAd, "showInterstitial"},
+    {&AdCall_Jni::MoreGame, "OpenMoreGame"},
+    {&AdCall_Jni::RateGame, "openRateGame"},
+    {&AdCall_Jni::BackButtonClicked, "BackButtonClicked"},
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "app/AppDelegate.h"
-#include "app/Layout.h"
 #include "app/GameState.h"
+#include "app/Layout.h"
 #include "engine/assets.h"
 #include "tests/support/play.h"
 
@@ -98,11 +98,11 @@ TEST_F(PlayTest, AnExistingViewIsKept) {
 TEST_F(PlayTest, SharedStateStartsAtItsInitialValues) {
     play::expectSharedStateAtStart();
 
-    const std::vector<eng::Color3B> colours = {{255, 127, 0}, {127, 0, 255}, {255, 0, 0},   {0, 255, 0},
-                                               {0, 255, 255}, {255, 0, 255}, {0, 0, 255},   {255, 255, 0}};
+    const std::vector<eng::Color3B> colours = {{255, 127, 0}, {127, 0, 255}, {255, 0, 0}, {0, 255, 0},
+                                               {0, 255, 255}, {255, 0, 255}, {0, 0, 255}, {255, 255, 0}};
     EXPECT_EQ(pencilColors, colours);
-    EXPECT_EQ(appriciationVocal, (std::vector<std::string>{"amazing.mp3", "awesome.mp3", "cool.mp3",
-                                                           "Fantastic.mp3", "huhhh.mp3", "superb.mp3"}));
+    EXPECT_EQ(appriciationVocal, (std::vector<std::string>{"amazing.mp3", "awesome.mp3", "cool.mp3", "Fantastic.mp3",
+                                                           "huhhh.mp3", "superb.mp3"}));
     // The praise voices are real files.
     for (const auto& f : appriciationVocal) EXPECT_TRUE(eng::assets::exists(f)) << f;
 }

@@ -51,12 +51,12 @@ struct Item {
 const Item kItems[] = {
     {1, 1, {270, 450}, "Level_1_1"}, {1, 2, {570, 450}, "Level_1_1"}, {1, 3, {870, 450}, "Level_1_1"},
     {1, 4, {270, 240}, "Level_1_1"}, {1, 5, {570, 240}, "Level_1_1"}, {1, 6, {870, 240}, "Level_1_1"},
-    {1, 7, {420, 30}, "Level_1_2"},  {1, 8, {720, 30}, "Level_1_3"},
-    {2, 1, {270, 450}, "Level_2_1"}, {2, 2, {570, 450}, "Level_2_2"}, {2, 3, {870, 450}, "Level_2_3"},
-    {2, 4, {270, 240}, "Level_2_4"}, {2, 5, {570, 240}, "Level_2_4"}, {2, 6, {870, 240}, "Level_2_6"},
-    {2, 7, {270, 30}, "Level_2_7"},  {2, 8, {570, 30}, "Level_2_8"},  {2, 9, {870, 30}, "Level_2_9"},
-    {3, 1, {340, 350}, "Level_3_1"}, {3, 2, {790, 350}, "Level_3_2"}, {3, 3, {565, 50}, "Level_3_3"},
-    {4, 1, {340, 200}, "Level_4_1"}, {4, 2, {790, 200}, "Level_4_2"},
+    {1, 7, {420, 30}, "Level_1_2"},  {1, 8, {720, 30}, "Level_1_3"},  {2, 1, {270, 450}, "Level_2_1"},
+    {2, 2, {570, 450}, "Level_2_2"}, {2, 3, {870, 450}, "Level_2_3"}, {2, 4, {270, 240}, "Level_2_4"},
+    {2, 5, {570, 240}, "Level_2_4"}, {2, 6, {870, 240}, "Level_2_6"}, {2, 7, {270, 30}, "Level_2_7"},
+    {2, 8, {570, 30}, "Level_2_8"},  {2, 9, {870, 30}, "Level_2_9"},  {3, 1, {340, 350}, "Level_3_1"},
+    {3, 2, {790, 350}, "Level_3_2"}, {3, 3, {565, 50}, "Level_3_3"},  {4, 1, {340, 200}, "Level_4_1"},
+    {4, 2, {790, 200}, "Level_4_2"},
 };
 const int kCounts[5] = {0, 8, 9, 3, 2};
 
@@ -275,9 +275,8 @@ TEST_F(MenuTest, BackKeyFadesHomeInHalfASecondSilently) {
 TEST_F(MenuTest, AnUnknownCategoryGivesAnEmptyMenuThatStillLeadsHome) {
     STORE_LEVEL = 7;
     startScene("Level_1");
-    EXPECT_TRUE(headless::findAll(scene(), [](eng::Node* n) {
-                    return n->describe().rfind("Level_7_", 0) == 0;
-                }).empty());
+    EXPECT_TRUE(
+        headless::findAll(scene(), [](eng::Node* n) { return n->describe().rfind("Level_7_", 0) == 0; }).empty());
     bool logged = false;
     for (const auto& r : play::ofKind(rt, "log")) logged = logged || r.tag == "Level_1";
     EXPECT_TRUE(logged);

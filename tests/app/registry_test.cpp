@@ -62,13 +62,13 @@ TEST_F(RegistryTest, SharedStateIsSetFromTextWithinWhatTheScenesCanTake) {
         bool ok;
     };
     const Case cases[] = {
-        {"MUSIC", "0", true},        {"MUSIC", "2", false},        {"MUSIC", "on", false},
-        {"STORE_LEVEL", "4", true},  {"STORE_LEVEL", "5", false},  {"STORE_LEVEL", "0", false},
-        {"STORE_L1", "8", true},     {"STORE_L1", "9", false},     {"STORE_L2", "9", true},
-        {"STORE_L3", "3", true},     {"STORE_L4", "2", true},      {"STORE_L4", "3", false},
-        {"CHANGE_41", "2", true},    {"VocalSound", "17", true},   {"Idea_Sound", "-1", false},
-        {"whichChar", "25", true},   {"whichChar", "26", false},   {"whichColor", "7", true},
-        {"whichColor", "8", false},  {"whichColor", "", false},    {"whichColor", "3x", false},
+        {"MUSIC", "0", true},        {"MUSIC", "2", false},       {"MUSIC", "on", false},
+        {"STORE_LEVEL", "4", true},  {"STORE_LEVEL", "5", false}, {"STORE_LEVEL", "0", false},
+        {"STORE_L1", "8", true},     {"STORE_L1", "9", false},    {"STORE_L2", "9", true},
+        {"STORE_L3", "3", true},     {"STORE_L4", "2", true},     {"STORE_L4", "3", false},
+        {"CHANGE_41", "2", true},    {"VocalSound", "17", true},  {"Idea_Sound", "-1", false},
+        {"whichChar", "25", true},   {"whichChar", "26", false},  {"whichColor", "7", true},
+        {"whichColor", "8", false},  {"whichColor", "", false},   {"whichColor", "3x", false},
         {"NoSuchThing", "1", false}, {"music", "1", false},
     };
     for (const Case& c : cases) {

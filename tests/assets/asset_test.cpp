@@ -69,8 +69,10 @@ TEST_F(AssetTest, TheDataFilesReadWithTheGamesReader) {
             const std::string& name = names[k];
             EXPECT_LE(name.size(), 12u) << name;
             for (char c : name) EXPECT_TRUE(c >= 'A' && c <= 'Z') << name;
-            EXPECT_TRUE(eng::assets::exists("L1_Item_" + std::to_string(set) + "_" + std::to_string(k) + ".png")) << name;
-            EXPECT_TRUE(eng::assets::exists("L1" + std::to_string(set) + "_Item_S" + std::to_string(k) + ".mp3")) << name;
+            EXPECT_TRUE(eng::assets::exists("L1_Item_" + std::to_string(set) + "_" + std::to_string(k) + ".png"))
+                << name;
+            EXPECT_TRUE(eng::assets::exists("L1" + std::to_string(set) + "_Item_S" + std::to_string(k) + ".mp3"))
+                << name;
         }
     }
     EXPECT_EQ(db.at("Level_2").at("Numbers").size(), 31u);

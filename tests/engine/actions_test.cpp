@@ -19,23 +19,52 @@ TEST_F(ActionsTest, EndValuesAreExact) {
         std::function<void(Node*)> check;
     };
     std::vector<Case> cases = {
-        {"scaleTo", [&] { return act::scaleTo(0.5f, {bsx, sy}); },
-         [&](Node* n) { EXPECT_EQ(n->getScaleX(), bsx); EXPECT_EQ(n->getScaleY(), sy); }},
-        {"moveTo", [] { return act::moveTo(0.7f, {512.3f, 1288.1f}); },
+        {"scaleTo",
+         [&] {
+             return act::scaleTo(0.5f, {bsx, sy});
+         },
+         [&](Node* n) {
+             EXPECT_EQ(n->getScaleX(), bsx);
+             EXPECT_EQ(n->getScaleY(), sy);
+         }},
+        {"moveTo",
+         [] {
+             return act::moveTo(0.7f, {512.3f, 1288.1f});
+         },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(512.3f, 1288.1f)); }},
-        {"moveBy", [] { return act::moveBy(0.3f, {10.1f, -3.3f}); },
+        {"moveBy",
+         [] {
+             return act::moveBy(0.3f, {10.1f, -3.3f});
+         },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(100.f + 10.1f, 100.f - 3.3f)); }},
         {"rotateTo", [] { return act::rotateTo(0.5f, -2.f); }, [](Node* n) { EXPECT_EQ(n->getRotation(), -2.f); }},
         {"fadeTo", [] { return act::fadeTo(1.f, 150); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 150); }},
         {"fadeOut", [] { return act::fadeOut(0.25f); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
-        {"jumpBy", [] { return act::jumpBy(1.5f, {0, 0}, 25.f, 1); },
+        {"jumpBy",
+         [] {
+             return act::jumpBy(1.5f, {0, 0}, 25.f, 1);
+         },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(100.f, 100.f)); }},
-        {"easeBackInOut", [] { return act::easeBackInOut(act::moveTo(1.5f, {512, 520})); },
+        {"easeBackInOut",
+         [] {
+             return act::easeBackInOut(act::moveTo(1.5f, {512, 520}));
+         },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(512.f, 520.f)); }},
-        {"sequence of scales", [&] { return act::sequence(act::scaleTo(0.2f, {0.8f * bsx, 0.8f * sy}), act::scaleTo(0.2f, {bsx, sy})); },
-         [&](Node* n) { EXPECT_EQ(n->getScaleX(), bsx); EXPECT_EQ(n->getScaleY(), sy); }},
-        {"tintTo", [] { return act::tintTo(0.4f, {28, 155, 145}); },
-         [](Node* n) { EXPECT_EQ(n->getColor(), (Color3B{28, 155, 145})); }},
+        {"sequence of scales",
+         [&] {
+             return act::sequence(act::scaleTo(0.2f, {0.8f * bsx, 0.8f * sy}), act::scaleTo(0.2f, {bsx, sy}));
+         },
+         [&](Node* n) {
+             EXPECT_EQ(n->getScaleX(), bsx);
+             EXPECT_EQ(n->getScaleY(), sy);
+         }},
+        {"tintTo",
+         [] {
+             return act::tintTo(0.4f, {28, 155, 145});
+         },
+         [](Node* n) {
+             EXPECT_EQ(n->getColor(), (Color3B{28, 155, 145}));
+         }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +93,7 @@ TEST_F(ActionsTest, SequenceRunsOneAfterAnotherAndSpawnTogether) {
     EXPECT_NEAR(calls[0], 1.0, 1e-9);
     wait(0.5);
     EXPECT_EQ(n->getPosition(), Vec2(100, 50));  // the move of the spawn has ended
-    EXPECT_NEAR(n->getScaleX(), 1.5f, 0.02f);     // the scale is half way
+    EXPECT_NEAR(n->getScaleX(), 1.5f, 0.02f);    // the scale is half way
     wait(0.5);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NEAR(calls[1], 2.0, 1e-9);
@@ -121,9 +150,9 @@ TEST_F(ActionsTest, AnActionLastsItsDurationFromWhenItStarted) {
     double endA = -1, endB = -1;
     wait(0.5);
     a->runAction(act::sequence(act::delay(1.f), act::callFunc([&] { endA = rt.now(); })));
-    layer->scheduleOnce([&](float) {
-        a->runAction(act::sequence(act::delay(1.f), act::callFunc([&] { endB = rt.now(); })));
-    }, 0.5f, "later");
+    layer->scheduleOnce(
+        [&](float) { a->runAction(act::sequence(act::delay(1.f), act::callFunc([&] { endB = rt.now(); }))); }, 0.5f,
+        "later");
     wait(3.0);
     EXPECT_NEAR(endA, 1.5, 1e-9);
     EXPECT_NEAR(endB, 2.0, 1e-9);

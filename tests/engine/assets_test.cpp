@@ -53,11 +53,10 @@ TEST_F(AssetListTest, ANameIsFoundWhereTheListSaysAndNowhereElse) {
         const char* contents;  // nullptr: not found
     };
     const Case cases[] = {
-        {"a.png", "picture a"},  // the first of the two listed
-        {"b.mp3", "sound b"},
-        {"c.png", nullptr},       // listed, not there
-        {"loose.txt", nullptr},   // there, not listed: no folder is looked through
-        {"MANIFEST", nullptr},    // the list is not an asset
+        {"a.png", "picture a"},                      // the first of the two listed
+        {"b.mp3", "sound b"},   {"c.png", nullptr},  // listed, not there
+        {"loose.txt", nullptr},                      // there, not listed: no folder is looked through
+        {"MANIFEST", nullptr},                       // the list is not an asset
         {"", nullptr},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,11 @@ TEST_F(GeometryTest, BoundingBoxFollowsAnchorScaleRotationAndParents) {
         {"centre anchor", {0.5f, 0.5f}, {1, 1}, 0, {150, 75, 100, 50}},
         {"bottom centre", {0.5f, 0.f}, {1, 1}, 0, {150, 100, 100, 50}},
         {"top centre", {0.5f, 1.f}, {1, 1}, 0, {150, 50, 100, 50}},
-        {"non-uniform scale", {0.5f, 0.5f}, {0.8875f, 0.8333333f}, 0, {200 - 44.375f, 100 - 20.833333f, 88.75f, 41.666666f}},
+        {"non-uniform scale",
+         {0.5f, 0.5f},
+         {0.8875f, 0.8333333f},
+         0,
+         {200 - 44.375f, 100 - 20.833333f, 88.75f, 41.666666f}},
         {"quarter turn", {0.5f, 0.5f}, {1, 1}, 90, {175, 50, 50, 100}},
         {"mirrored", {0.f, 0.f}, {-1, 1}, 0, {100, 100, 100, 50}},
     };

@@ -42,7 +42,8 @@ TEST(Plist, ErrorsNameTheFileAndThePath) {
          "nested.plist: Deep/a/b/c/d[1]/f: no such key"},
         {"missing file", [&] { load(data("no_such.plist")); }, "no_such.plist: file not found"},
         {"truncated", [&] { load(data("truncated.plist")); }, "truncated.plist: not a readable property list"},
-        {"key without value", [&] { load(data("malformed.plist")); }, "malformed.plist: (root): key \"b\" has no value"},
+        {"key without value", [&] { load(data("malformed.plist")); },
+         "malformed.plist: (root): key \"b\" has no value"},
         {"not xml", [&] { load(data("not_a_plist.plist")); }, "not_a_plist.plist: not a readable property list"},
     };
     for (auto& c : cases) {

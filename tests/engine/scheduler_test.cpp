@@ -25,9 +25,8 @@ TEST_F(SchedulerTest, OnceRepeatAndCancelByKey) {
 
 TEST_F(SchedulerTest, ACallbackScheduledInsideACallbackWaitsItsFullDelay) {
     double second = -1;
-    layer->scheduleOnce([&](float) {
-        layer->scheduleOnce([&](float) { second = rt.now(); }, 1.0f, "second");
-    }, 1.0f, "first");
+    layer->scheduleOnce([&](float) { layer->scheduleOnce([&](float) { second = rt.now(); }, 1.0f, "second"); }, 1.0f,
+                        "first");
     wait(3.0);
     EXPECT_NEAR(second, 2.0, 1e-9);
 }

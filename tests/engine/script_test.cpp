@@ -59,7 +59,8 @@ TEST_F(ScriptFingers, TwoFingersOfAScriptAreTwoTouches) {
         },
         [&](const eng::Touch& t) { heard.push_back("moved " + std::to_string(t.id)); },
         [&](const eng::Touch& t) { heard.push_back("ended " + std::to_string(t.id)); });
-    for (const ScriptStep& s : parsed("down 10 10\ndown #2 50 50\nmove #2 60 60\nup #2 60 60\nmove 20 20\nup #1 20 20\n"))
+    for (const ScriptStep& s :
+         parsed("down 10 10\ndown #2 50 50\nmove #2 60 60\nup #2 60 60\nmove 20 20\nup #1 20 20\n"))
         headless::runStep(rt, s);
     EXPECT_EQ(heard, (std::vector<std::string>{"began 0", "began 1", "moved 1", "ended 1", "moved 0", "ended 0"}));
 }

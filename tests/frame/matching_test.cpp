@@ -3,16 +3,16 @@
 // key, silence with sound off, and a scene whose word list is missing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "engine/assets.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/layer.h"
-#include "engine/assets.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
@@ -38,9 +38,8 @@ protected:
         startScene("Level_1_1");
     }
     eng::Node* target() {
-        return autoplay::newest(scene(), [](eng::Node* n) {
-            return autoplay::imageStartsWith(n, "L1_Item_") && n->getOpacity() == 100;
-        });
+        return autoplay::newest(
+            scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "L1_Item_") && n->getOpacity() == 100; });
     }
     eng::Node* piece(int n) {
         return autoplay::newest(scene(), [n](eng::Node* x) {
@@ -115,8 +114,9 @@ TEST_F(MatchingTest, TheLastAnswerBringsWelldoneThenThePopupWithOnlyHomeAndRepla
     EXPECT_EQ(counterText(), "20/20");
     EXPECT_FALSE(autoplay::popupShown(scene()));
     rt.advance(1.0);  // the shower: a rising picture every 0.1 s
-    EXPECT_GE(headless::findAll(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "Effect_Item_"); }).size(),
-              9u);
+    EXPECT_GE(
+        headless::findAll(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "Effect_Item_"); }).size(),
+        9u);
     rt.advance(0.95);
     EXPECT_FALSE(autoplay::popupShown(scene()));
     rt.advance(0.05);
@@ -168,7 +168,8 @@ TEST_F(MatchingTest, WrongDropsSendThePieceHomeWithASwipe) {
         // Lifted without moving: the piece's dot is still parked far away.
         {"tap on the right piece", [&] { rt.tap(headless::centreOf(piece(rightPiece()))); }},
         {"wrong piece onto the target", [&] { dropPiece(wrong); }},
-        {"right piece dropped short", [&] {
+        {"right piece dropped short",
+         [&] {
              rt.drag(headless::centreOf(piece(rightPiece())), {568, 120}, 10);
          }},
     };
@@ -315,15 +316,18 @@ TEST_F(MissingDataTest, TheMenuStaysAndTheLogSaysWhy) {
         {"no file", nullptr, 1, "cannot be built: Database_1.plist: file not found"},
         {"no category", "<key>Level_2</key><dict/>", 1, "Database_1.plist: Level_1: no such key"},
         {"no list", "<key>Level_1</key><dict/>", 2, "Database_1.plist: Level_1/Item_2: no such key"},
-        {"too short", "<key>Level_1</key><dict><key>Item_3</key><array><string>A</string><string>B</string>"
-                      "<string>C</string></array></dict>",
+        {"too short",
+         "<key>Level_1</key><dict><key>Item_3</key><array><string>A</string><string>B</string>"
+         "<string>C</string></array></dict>",
          3, "Database_1.plist: Level_1/Item_3: holds 3 names, needs at least 4"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir / "Database_1.plist");
-        if (c.database) writeDatabase(c.database);
-        else eng::assets::setRoot(dir.string());
+        if (c.database)
+            writeDatabase(c.database);
+        else
+            eng::assets::setRoot(dir.string());
         rt.clearRecords();
         STORE_LEVEL = 1;
         rt.runScene(game::createSceneByName("Level_1"));

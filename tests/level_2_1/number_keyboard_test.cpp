@@ -5,10 +5,10 @@
 // back button or the back key, and a word list too short to build on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
@@ -28,9 +28,10 @@ namespace {
 bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; }
 
 const char* const kNames[31] = {
-    "ZERO", "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE", "TEN",
-    "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN", "TWENTY",
-    "TWENTY-ONE", "TWENTY-TWO", "TWENTY-THREE", "TWENTY-FOUR", "TWENTY-FIVE", "TWENTY-SIX", "TWENTY-SEVEN",
+    "ZERO",         "ONE",         "TWO",          "THREE",       "FOUR",        "FIVE",       "SIX",
+    "SEVEN",        "EIGHT",       "NINE",         "TEN",         "ELEVEN",      "TWELVE",     "THIRTEEN",
+    "FOURTEEN",     "FIFTEEN",     "SIXTEEN",      "SEVENTEEN",   "EIGHTEEN",    "NINETEEN",   "TWENTY",
+    "TWENTY-ONE",   "TWENTY-TWO",  "TWENTY-THREE", "TWENTY-FOUR", "TWENTY-FIVE", "TWENTY-SIX", "TWENTY-SEVEN",
     "TWENTY-EIGHT", "TWENTY-NINE", "THIRTY"};
 
 class NumberKeyboardTest : public PlayTest {
@@ -88,7 +89,7 @@ TEST_F(NumberKeyboardTest, TheComputerCarriesThirtyKeysInThreeRowsAndShowsZero) 
             SCOPED_TRACE("key " + std::to_string(n));
             float x = row.x0 + row.dx * float(n - row.first);
             eng::Button* k = key(n);
-            EXPECT_TRUE(near(k->getPosition(), {x, row.y}));  // the computer's own coordinates
+            EXPECT_TRUE(near(k->getPosition(), {x, row.y}));          // the computer's own coordinates
             EXPECT_TRUE(near(headless::centreOf(k), ref(x, row.y)));  // where the child sees it
             int pair = (n - 1) % 6 + 1;
             EXPECT_EQ(k->getNormalFile(), "L21_Btn_1_" + std::to_string(pair) + ".png");
@@ -287,7 +288,8 @@ TEST_F(NumberKeyboardTest, TooFewNumberNamesLeaveTheSceneUnbuilt) {
     fs::remove_all(dir);
     bool logged = false;
     for (const Record& r : play::ofKind(rt, "log"))
-        logged |= r.text.find("Database_1.plist: Level_2/Numbers: holds 30 names, needs at least 31") != std::string::npos;
+        logged |=
+            r.text.find("Database_1.plist: Level_2/Numbers: holds 30 names, needs at least 31") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

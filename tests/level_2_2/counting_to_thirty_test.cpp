@@ -45,7 +45,9 @@ protected:
     }
 
     // The current question, read off the screen.
-    eng::Sprite* answerBox() { return inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Box.png"); }).back(); }
+    eng::Sprite* answerBox() {
+        return inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Box.png"); }).back();
+    }
     // Number box n (1 to 4, left to right) of this question: the newest with
     // its tag (a dragged box comes to the front, so the order of making
     // does not tell the places apart).
@@ -75,7 +77,6 @@ protected:
         waitOpen();
         return dropBox(rightBox(), answerBox()->getPosition());
     }
-
 };
 
 // The size factor and the rows (reference y, top first) of n pictures.
@@ -243,9 +244,15 @@ TEST_F(CountingToThirtyTest, WrongDropsSendTheBoxHomeAndKeepTheQuestionOpen) {
         {"right box lifted without moving", [&] { rt.tap(headless::centreOf(box(rightBox()))); }, false},
         {"wrong box onto the answer box", [&] { dropBox(wrongBox(), answerBox()->getPosition()); }, false},
         {"right box beside the answer box",
-         [&] { dropBox(rightBox(), answerBox()->getPosition() + Vec2{reach.width + 2, 0}); }, false},
+         [&] {
+             dropBox(rightBox(), answerBox()->getPosition() + Vec2{reach.width + 2, 0});
+         },
+         false},
         {"right box with its marker overlapping the answer box's",
-         [&] { dropBox(rightBox(), answerBox()->getPosition() + Vec2{reach.width - 2, -(reach.height - 2)}); }, true},
+         [&] {
+             dropBox(rightBox(), answerBox()->getPosition() + Vec2{reach.width - 2, -(reach.height - 2)});
+         },
+         true},
     };
     size_t swipes = 0;
     for (auto& c : cases) {

@@ -5,6 +5,7 @@
 // with sound off, a set of exactly four coins, and a list too short to play.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
@@ -197,8 +197,14 @@ TEST_F(CoinMatchingTest, WrongDropsSendTheCoinHomeWithASwipe) {
     std::vector<Case> cases = {
         {"tap on the right coin", [&] { rt.tap(headless::centreOf(coin(rightCoin()))); }},
         {"wrong coin into the circle", [&] { dropCoin(wrongCoin()); }},
-        {"right coin just beside the circle", [&] { dropCoin(rightCoin(), {dot.x + 0.5f, 0}); }},
-        {"right coin just below the circle", [&] { dropCoin(rightCoin(), {0, -(dot.y + 0.5f)}); }},
+        {"right coin just beside the circle",
+         [&] {
+             dropCoin(rightCoin(), {dot.x + 0.5f, 0});
+         }},
+        {"right coin just below the circle",
+         [&] {
+             dropCoin(rightCoin(), {0, -(dot.y + 0.5f)});
+         }},
     };
     size_t swipes = 0;
     for (auto& c : cases) {

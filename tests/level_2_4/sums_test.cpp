@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Variants, SumsTest, ::testing::Values(kAddition, kSubtr
 
 // The three results offered, in increasing order, for each of the patterns.
 std::vector<std::vector<int>> patternsFor(int c) {
-    return {{c - 2, c - 1, c}, {c - 1, c, c + 1}, {c, c + 1, c + 2}, {c - 2, c, c + 2}, {c - 1, c, c + 2},
-            {c - 2, c, c + 1}};
+    return {{c - 2, c - 1, c}, {c - 1, c, c + 1}, {c, c + 1, c + 2},
+            {c - 2, c, c + 2}, {c - 1, c, c + 2}, {c - 2, c, c + 1}};
 }
 
 TEST_P(SumsTest, EveryQuestionIsARightSumWithExactlyOneRightResultOffered) {
@@ -247,10 +247,13 @@ TEST_P(SumsTest, TheSumRowGrowsInFirstThenTheCandidatesAndInputOpensAtOneSecond)
         eng::Node* node;
         Vec2 at;
     };
-    std::vector<Spot> row{{q.boxA, ref(262, 450)}, {q.op, ref(387, 450)}, {q.boxB, ref(512, 450)},
-                          {q.equals, ref(637, 450)}, {q.answer, ref(762, 450)}};
-    std::vector<Spot> below{{q.candidates[0], ref(312, 150)}, {q.candidates[1], ref(512, 150)},
-                            {q.candidates[2], ref(712, 150)}};
+    std::vector<Spot> row{{q.boxA, ref(262, 450)},
+                          {q.op, ref(387, 450)},
+                          {q.boxB, ref(512, 450)},
+                          {q.equals, ref(637, 450)},
+                          {q.answer, ref(762, 450)}};
+    std::vector<Spot> below{
+        {q.candidates[0], ref(312, 150)}, {q.candidates[1], ref(512, 150)}, {q.candidates[2], ref(712, 150)}};
     for (auto& s : row) EXPECT_EQ(s.node->getPosition(), s.at);
     for (auto& s : below) EXPECT_EQ(s.node->getPosition(), s.at);
     for (auto& s : row) EXPECT_EQ(s.node->getScaleX(), 0.f);
@@ -317,7 +320,7 @@ TEST_P(SumsTest, TheQuestionIsReadAloudPartByPartWhileTheSoundButtonRests) {
     EXPECT_FALSE(sb->isTouchEnabled());
     rt.advance(1.0);
     rt.tap(headless::centreOf(sb));  // resting: the click does nothing
-    rt.advance(2.45);  // 4.45 s
+    rt.advance(2.45);                // 4.45 s
     EXPECT_EQ(sb->getOpacity(), 150);
     checkChain(1.0);
     EXPECT_TRUE(stops().size() == 3u) << "nothing but the spoken question was stopped";
@@ -357,8 +360,7 @@ TEST_P(SumsTest, TouchingACandidateSaysItsNumberAndCutsOnlyTheLastNumberVoice) {
     std::vector<uint32_t> stopped;
     for (const Record& r : stops()) stopped.push_back(r.id);
     EXPECT_NE(std::find(stopped.begin(), stopped.end(), n0.back().id), stopped.end());
-    EXPECT_EQ(std::find(stopped.begin(), stopped.end(), question), stopped.end())
-        << "the spoken question goes on";
+    EXPECT_EQ(std::find(stopped.begin(), stopped.end(), question), stopped.end()) << "the spoken question goes on";
 
     // A touch beside every box says nothing.
     size_t voices = played("L21_S").size();

@@ -51,7 +51,8 @@ protected:
     }
     // Box k (1 to 10) of this question: the newest with the tag k.
     eng::Sprite* box(int k) {
-        return inArrival([k](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Box_") && n->getTag() == k; }).back();
+        return inArrival([k](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Box_") && n->getTag() == k; })
+            .back();
     }
     std::vector<eng::Sprite*> shown() {
         std::vector<eng::Sprite*> v;
@@ -69,7 +70,6 @@ protected:
         waitOpen();
         return tapBox(count());
     }
-
 };
 
 TEST_F(CountingToTenTest, QuestionKShowsPictureKInRowsOverTenNumberedBoxes) {

@@ -55,8 +55,10 @@ protected:
         STORE_L2 = 7;
         startScene("Level_2_7");
         auto clocks = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Watch_"); });
-        auto cards = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == 1; });
-        auto hits = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == -1; });
+        auto cards = inArrival(
+            [](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == 1; });
+        auto hits = inArrival(
+            [](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == -1; });
         auto tracers = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "dott_sprite"); });
         auto lines = inArrival([](eng::Node* n) { return as<eng::DrawNode>(n) != nullptr; });
         ASSERT_EQ(clocks.size(), 4u);
@@ -238,8 +240,7 @@ TEST_F(ClockReadingTest, WrongJoinsClearTheLineAndShakeOnlyTheCardUnderTheFinger
         if (c.shaken) expected.push_back("Wrong_Sound.mp3");
         EXPECT_EQ(files, expected);
         rt.advance(0.05);
-        for (const Pair& o : pairs)
-            EXPECT_EQ(o.card->getRotation() < 0, &o == c.shaken) << "card of hour " << o.hour();
+        for (const Pair& o : pairs) EXPECT_EQ(o.card->getRotation() < 0, &o == c.shaken) << "card of hour " << o.hour();
         rt.advance(0.3);
         for (const Pair& o : pairs) EXPECT_EQ(o.card->getRotation(), 0.f);
         EXPECT_TRUE(p.line->segments().empty());

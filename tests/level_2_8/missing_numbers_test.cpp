@@ -67,7 +67,8 @@ Question readQuestion(eng::Node* root) {
     }
     for (int k = 1; k <= 25; ++k)
         if (!far(q.gap(k))) q.row.push_back(k);
-    std::sort(q.row.begin(), q.row.end(), [&](int a, int b) { return q.gap(a)->getPositionX() < q.gap(b)->getPositionX(); });
+    std::sort(q.row.begin(), q.row.end(),
+              [&](int a, int b) { return q.gap(a)->getPositionX() < q.gap(b)->getPositionX(); });
     for (int k : q.row) (q.piece(k)->getTag() == kNone ? q.given : q.missing).push_back(k);
     return q;
 }

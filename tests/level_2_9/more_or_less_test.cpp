@@ -53,7 +53,8 @@ protected:
     std::vector<eng::Sprite*> frames() {
         std::vector<eng::Sprite*> v;
         for (eng::Node* n : headless::findByImage(scene(), "L29_Frame.png")) v.push_back(as<eng::Sprite>(n));
-        std::sort(v.begin(), v.end(), [](eng::Sprite* a, eng::Sprite* b) { return a->getPositionX() < b->getPositionX(); });
+        std::sort(v.begin(), v.end(),
+                  [](eng::Sprite* a, eng::Sprite* b) { return a->getPositionX() < b->getPositionX(); });
         return v;
     }
     // The pictures of the current question (the newest twelve of each frame).
@@ -62,7 +63,8 @@ protected:
         std::vector<eng::Sprite*> items;
         for (eng::Node* c : frame->getChildren())
             if (autoplay::imageStartsWith(c, "L26_Item_")) items.push_back(as<eng::Sprite>(c));
-        std::sort(items.begin(), items.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
+        std::sort(items.begin(), items.end(),
+                  [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
         if (items.size() > 12) items.erase(items.begin(), items.end() - 12);
         for (eng::Sprite* s : items) (s->getPositionX() < 1000 ? g.shown : g.parked).push_back(s);
         return g;
@@ -358,8 +360,8 @@ TEST_F(MoreOrLessTest, AWrongTapOnTwentyNineAsksAgainAndOnThirtyEndsAllTheSame) 
     EXPECT_NEAR(well[0].t, t + 3, 1e-6);
     EXPECT_TRUE(played("Vocal_S_").empty());
     rt.advance(1.0);
-    EXPECT_FALSE(headless::findAll(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "Effect_Item_"); })
-                     .empty())
+    EXPECT_FALSE(
+        headless::findAll(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "Effect_Item_"); }).empty())
         << "the shower rises";
     eng::Button* back = button("Back_BTN.png");
     EXPECT_TRUE(back->isTouchEnabled());

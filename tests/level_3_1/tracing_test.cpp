@@ -118,7 +118,8 @@ protected:
         std::vector<eng::Node*> v;
         for (eng::Node* n : autoplay::sceneLayer(scene())->getChildren())
             if (autoplay::imageStartsWith(n, prefix)) v.push_back(n);
-        std::sort(v.begin(), v.end(), [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
+        std::sort(v.begin(), v.end(),
+                  [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
         return v;
     }
 
@@ -163,8 +164,9 @@ protected:
     static bool near(Vec2 a, Vec2 b, float tol = 0.01f) { return a.distance(b) <= tol; }
 };
 
-#define EXPECT_AT(node, where) EXPECT_TRUE(near((node)->getPosition(), (where))) \
-    << "at (" << (node)->getPositionX() << ", " << (node)->getPositionY() << ")"
+#define EXPECT_AT(node, where)                        \
+    EXPECT_TRUE(near((node)->getPosition(), (where))) \
+        << "at (" << (node)->getPositionX() << ", " << (node)->getPositionY() << ")"
 
 // --- the scene as it opens ---------------------------------------------------------
 
@@ -186,7 +188,8 @@ TEST_F(TracingTest, TheLetterAndItsControlsSitInDesignSpace) {
     ASSERT_EQ(fills.size(), 3u);
     ASSERT_EQ(guides.size(), 3u);
     for (size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(static_cast<eng::Sprite*>(fills[k])->getFileName(), eng::strFormat("capital_alphabet_1_%zu.png", k + 1));
+        EXPECT_EQ(static_cast<eng::Sprite*>(fills[k])->getFileName(),
+                  eng::strFormat("capital_alphabet_1_%zu.png", k + 1));
         EXPECT_EQ(fills[k]->getColor(), kTeal);
         EXPECT_AT(fills[k], Vec2(415, 310));
         EXPECT_AT(guides[k], L.guides[k]);
@@ -234,8 +237,7 @@ TEST_F(TracingTest, TheLetterAndItsControlsSitInDesignSpace) {
     EXPECT_NEAR(pencil(0)->getPositionX(), 106.5f, 0.01f);
     EXPECT_NEAR(pencil(1)->getPositionX(), -63.f, 0.01f);
     rt.advance(1.05);
-    for (int i = 0; i < 8; ++i)
-        EXPECT_AT(pencil(i), Vec2(i == 2 ? 116.5f : 106.5f, float(569 - 59 * (i + 1))));
+    for (int i = 0; i < 8; ++i) EXPECT_AT(pencil(i), Vec2(i == 2 ? 116.5f : 106.5f, float(569 - 59 * (i + 1))));
 
     auto name = played("Alphabet_1.mp3");
     ASSERT_EQ(name.size(), 1u);
@@ -250,8 +252,10 @@ TEST_F(TracingTest, TracerKindsAndTheirFrameAnimation) {
         whichChar = 0;
         eng::Scene* s = game::createSceneByName("Level_3_1");
         ASSERT_NE(s, nullptr);
-        if (rt.scene()) eng::Director::get().replaceScene(s, 0.f);
-        else rt.runScene(s);
+        if (rt.scene())
+            eng::Director::get().replaceScene(s, 0.f);
+        else
+            rt.runScene(s);
         rt.frames(1);
         std::string file = static_cast<eng::Sprite*>(tracer())->getFileName();
         int r = 0;
@@ -365,17 +369,19 @@ TEST_F(TracingTest, EraserStampsOnePerWholeUnitAlongEachSegmentDrawnOnce) {
         int stamps;  // drawn by this event
     };
     const Step steps[] = {
-        {{300, 300}, 1},     // the first point: one stamp
-        {{340, 300}, 40},    // 40 long: 40 stamps
-        {{340, 300}, 0},     // the same point again: reached, no stamp
-        {{366.5f, 300}, 27}, // 26.5 long: 27 stamps
+        {{300, 300}, 1},      // the first point: one stamp
+        {{340, 300}, 40},     // 40 long: 40 stamps
+        {{340, 300}, 0},      // the same point again: reached, no stamp
+        {{366.5f, 300}, 27},  // 26.5 long: 27 stamps
     };
     bool down = false;
     Vec2 from = steps[0].to;
     for (const Step& s : steps) {
         int before = c->stampsSoFar();
-        if (!down) rt.touchDown(s.to);
-        else rt.touchMove(s.to);
+        if (!down)
+            rt.touchDown(s.to);
+        else
+            rt.touchMove(s.to);
         down = true;
         EXPECT_EQ(c->stampsSoFar() - before, s.stamps) << "to " << s.to.x;
         if (s.stamps > 1) {
@@ -383,7 +389,8 @@ TEST_F(TracingTest, EraserStampsOnePerWholeUnitAlongEachSegmentDrawnOnce) {
             // The segment's stamps are the last drawing on the canvas (a
             // finished letter clears it after them).
             auto& ops = c->pendingOps();
-            auto op = std::find_if(ops.rbegin(), ops.rend(), [](const eng::TargetOp& o) { return o.kind == eng::TargetOp::Draw; });
+            auto op = std::find_if(ops.rbegin(), ops.rend(),
+                                   [](const eng::TargetOp& o) { return o.kind == eng::TargetOp::Draw; });
             ASSERT_NE(op, ops.rend());
             const auto& cmds = op->cmds;
             ASSERT_EQ(int(cmds.size()), s.stamps);
@@ -518,7 +525,7 @@ TEST_F(TracingTest, TheFinishedLetterCelebratesAndBringsInReplayAndNext) {
     EXPECT_FLOAT_EQ(name->getScaleX(), 1.f);
     rt.advance(0.5);
     EXPECT_NEAR(object->getScaleX(), 1.f, 0.02f);
-    EXPECT_LT(base->getScaleX(), 0.f);  // flipped half way
+    EXPECT_LT(base->getScaleX(), 0.f);       // flipped half way
     EXPECT_GT(base->getPositionY(), 310.f);  // and jumping
     EXPECT_AT(byImage("Replay_BTN.png"), Vec2(1236, 390));
     rt.advance(t + 2.5 - rt.now());
@@ -720,8 +727,8 @@ TEST_F(TracingTest, BrokenLetterDataIsReportedOnceAndBuildsNothing) {
         {"letter without strokes", letterFile({dict({{"Line", dict({})}, {"Line_Point", dict({})}})}), 1,
          "\"GameMode_1/Current_Latter_1/Line\" holds no strokes"},
         {"stroke without points",
-         letterFile({dict({{"Line", dict({{"Line_1", str("1,1")}})}, {"Line_Point", dict({{"Line_1", dict({})}})}})}), 1,
-         "\"GameMode_1/Current_Latter_1/Line_Point/Line_1\" holds no points"},
+         letterFile({dict({{"Line", dict({{"Line_1", str("1,1")}})}, {"Line_Point", dict({{"Line_1", dict({})}})}})}),
+         1, "\"GameMode_1/Current_Latter_1/Line_Point/Line_1\" holds no points"},
         {"stroke missing its points",
          letterFile({dict({{"Line", dict({{"Line_1", str("1,1")}, {"Line_2", str("1,1")}})},
                            {"Line_Point", dict({{"Line_1", stroke({"300,300"})}})}})}),

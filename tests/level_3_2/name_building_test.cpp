@@ -34,7 +34,8 @@ protected:
     void SetUp() override { game::resetSharedState(); }
     void TearDown() override {
         if (!rt) return;
-        EXPECT_TRUE(play::ofKind(*rt, "missing").empty()) << "assets asked for and not found:\n" << play::missingList(*rt);
+        EXPECT_TRUE(play::ofKind(*rt, "missing").empty()) << "assets asked for and not found:\n"
+                                                          << play::missingList(*rt);
     }
 
     // Starts a scene with the given seed; `accept` may ask for another seed
@@ -98,8 +99,8 @@ TEST(NameBuildingRows, ColumnGridFollowsTheNameLength) {
         int n;
         float rowStart, step, f;
     };
-    const Case cases[] = {{1, 60, 100, 1},   {2, 60, 100, 1},   {3, 412, 100, 1},    {5, 312, 100, 1},
-                          {9, 112, 100, 1},  {10, 60, 100, 1},  {11, 60, 90, 0.8f},  {12, 60, 82, 0.75f},
+    const Case cases[] = {{1, 60, 100, 1},     {2, 60, 100, 1},    {3, 412, 100, 1},   {5, 312, 100, 1},
+                          {9, 112, 100, 1},    {10, 60, 100, 1},   {11, 60, 90, 0.8f}, {12, 60, 82, 0.75f},
                           {13, 60, 76, 0.75f}, {14, 60, 70, 0.7f}, {20, 60, 70, 0.7f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -122,7 +123,9 @@ TEST(NameBuildingRows, DivideNameKeepsEachUtf8SequenceTogether) {
     const Case cases[] = {
         {"CAT", {"C", "A", "T"}},
         {"CAF\xC3\x89", {"C", "A", "F", "\xC3\x89"}},
-        {"\xE2\x82\xAC" "A", {"\xE2\x82\xAC", "A"}},
+        {"\xE2\x82\xAC"
+         "A",
+         {"\xE2\x82\xAC", "A"}},
         {"\xF0\x9F\x90\xB1!", {"\xF0\x9F\x90\xB1", "!"}},
         {"A\xE2\x82", {"A", "\xE2", "\x82"}},  // a sequence cut short counts byte by byte
         {"", {}},
@@ -138,10 +141,12 @@ TEST_F(NameBuildingTest, TheNameStandsInBoxesOverItsShuffledTiles) {
     EXPECT_EQ(rt->records().front().name, "HideBanner");
     EXPECT_TRUE(autoplay::inputOpen(scene())) << "input is open as soon as the scene stands";
     EXPECT_TRUE(played().empty()) << "the name is not spoken until the sound button is tapped";
-    EXPECT_EQ(headless::findAll(scene(), [](eng::Node* x) {
-                  auto* l = dynamic_cast<eng::Label*>(x);
-                  return l && l->getString().find('/') != std::string::npos;
-              }).size(),
+    EXPECT_EQ(headless::findAll(scene(),
+                                [](eng::Node* x) {
+                                    auto* l = dynamic_cast<eng::Label*>(x);
+                                    return l && l->getString().find('/') != std::string::npos;
+                                })
+                  .size(),
               0u)
         << "no progress counter";
     EXPECT_EQ(button("Back_BTN.png")->getPosition(), ref(80, 600));
@@ -237,7 +242,8 @@ TEST_F(NameBuildingTest, WrongDropsSendTheTileHomeWithASwipe) {
     std::vector<Case> cases = {
         {"outside every box", [&](int k) { dragTile(k, ref(900, 450)); }},
         {"lifted where it was picked up", [&](int k) { rt->tap(game->tile(k)->getPosition()); }},
-        {"on a box that wants another letter", [&](int k) { dragTile(k, game->box(boxWanting(false, k))->getPosition()); }},
+        {"on a box that wants another letter",
+         [&](int k) { dragTile(k, game->box(boxWanting(false, k))->getPosition()); }},
         {"on a filled box",
          [&](int k) {
              // Tile k fills its box; another free tile (of any letter, even
@@ -370,7 +376,8 @@ TEST_F(NameBuildingTest, NextOpensAnotherNameAndBackLeavesForTheMenu) {
         bool ad;
     };
     std::vector<Case> cases = {
-        {"next on the popup", true, [&] { rt->tap(headless::centreOf(button("Next_BTN.png"))); }, "Level_3_2", "Tap_3.mp3", false},
+        {"next on the popup", true, [&] { rt->tap(headless::centreOf(button("Next_BTN.png"))); }, "Level_3_2",
+         "Tap_3.mp3", false},
         {"back button", false, [&] { rt->tap(button("Back_BTN.png")->getPosition()); }, "Level_1", "Tap_1.mp3", true},
         {"back key", false, [&] { rt->key(eng::kKeyBack); }, "Level_1", nullptr, true},
     };

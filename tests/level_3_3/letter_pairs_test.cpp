@@ -61,8 +61,9 @@ protected:
         ASSERT_EQ(lines.size(), 4u);
         pairs.clear();
         for (size_t i = 0; i < 4; ++i)
-            pairs.push_back({as<eng::Sprite>(boxes[2 * i]), as<eng::Sprite>(markers[2 * i]), as<eng::Sprite>(boxes[2 * i + 1]),
-                             as<eng::Sprite>(markers[2 * i + 1]), as<eng::DrawNode>(lines[i])});
+            pairs.push_back({as<eng::Sprite>(boxes[2 * i]), as<eng::Sprite>(markers[2 * i]),
+                             as<eng::Sprite>(boxes[2 * i + 1]), as<eng::Sprite>(markers[2 * i + 1]),
+                             as<eng::DrawNode>(lines[i])});
     }
     bool joined(const Pair& p) { return p.capital->getTag() == 0; }
     // Draws a line from the capital letter to a point in ten moves; returns

@@ -357,7 +357,8 @@ TEST_F(LetterBubblesTest, SoundOffIsSilent) {
     for (int i = 0; i < 60 * 5; ++i) {
         rt.frames(1);
         for (eng::Button* b : celebration())
-            if (b->isShown() && headless::centreOf(b).y > 40 && headless::centreOf(b).y < 600) rt.tap(headless::centreOf(b));
+            if (b->isShown() && headless::centreOf(b).y > 40 && headless::centreOf(b).y < 600)
+                rt.tap(headless::centreOf(b));
     }
     waitFor([&] { return autoplay::popupShown(scene()); }, 10);
     for (const Record& r : rt.records()) EXPECT_NE(r.kind, "effect") << r.file;

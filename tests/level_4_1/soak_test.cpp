@@ -28,9 +28,9 @@ const float kSx = 1136.f / 1024.f, kSy = 640.f / 768.f;
 const float kFloorTop = 100 * kSy;
 const float kBoxLeft = 0, kBoxRight = 1024 * kSx;
 const float kWallTop = 768 * kSy + 768 * kSy;  // the upper walls end one picture above the screen
-const float kRadius = 60;                       // half the bubble picture's height
-const float kTolerance = 2;                     // px of contact slop
-const int kMaxFrames = 90 * 60;                 // no game may run longer than this
+const float kRadius = 60;                      // half the bubble picture's height
+const float kTolerance = 2;                    // px of contact slop
+const int kMaxFrames = 90 * 60;                // no game may run longer than this
 // Under the game's slow gravity a pile whose bottom row must slide until it
 // is jammed wall to wall takes its time: about 8 s from the last landing in a
 // typical game, never more than this.
@@ -40,9 +40,9 @@ const float kTypicalRest = 10;
 struct Stats {
     int games = 0;
     int escapes = 0;
-    float worstSink = 0;     // deepest overlap of two bubbles that have been in the box for a second
-    float worstSettle = 0;   // seconds from the last bubble's landing to a pile at rest
-    float worstWall = 0;     // deepest a bubble has gone into a wall or the floor
+    float worstSink = 0;    // deepest overlap of two bubbles that have been in the box for a second
+    float worstSettle = 0;  // seconds from the last bubble's landing to a pile at rest
+    float worstWall = 0;    // deepest a bubble has gone into a wall or the floor
     std::vector<float> settles;
 };
 
@@ -92,8 +92,7 @@ public:
                     settling = false;
                 } else if (landed >= 0 && frame - landed > int(kRestLimit * 60)) {
                     ADD_FAILURE() << "seed " << seed << ": the pile is still moving " << kRestLimit
-                                  << " s after the last bubble landed"
-                                  << describeMotion();
+                                  << " s after the last bubble landed" << describeMotion();
                     settling = false;
                     restAt = frame;
                 }
@@ -117,8 +116,7 @@ private:
         for (eng::PhysicsBody* b : world->bodies()) {
             if (b->isStatic() || !b->isAwake()) continue;
             std::snprintf(buf, sizeof buf, "\n  awake at (%.1f, %.1f) moving (%.2f, %.2f) px/s, turning %.2f deg/s",
-                          b->position().x, b->position().y, b->velocity().x, b->velocity().y,
-                          b->angularVelocity());
+                          b->position().x, b->position().y, b->velocity().x, b->velocity().y, b->angularVelocity());
             out += buf;
         }
         return out;

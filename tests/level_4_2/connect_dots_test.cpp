@@ -39,7 +39,8 @@ protected:
     void SetUp() override { game::resetSharedState(); }
     void TearDown() override {
         if (!rt) return;
-        EXPECT_TRUE(play::ofKind(*rt, "missing").empty()) << "assets asked for and not found:\n" << play::missingList(*rt);
+        EXPECT_TRUE(play::ofKind(*rt, "missing").empty()) << "assets asked for and not found:\n"
+                                                          << play::missingList(*rt);
     }
     void start(uint64_t seed = 5) {
         rt.reset();  // one runtime at a time
@@ -72,7 +73,9 @@ protected:
         while (game->current() < first() + 4) t = joinNext();
         return t;
     }
-    std::vector<Record> effects(const std::string& op, const std::string& prefix) { return play::effects(*rt, op, prefix); }
+    std::vector<Record> effects(const std::string& op, const std::string& prefix) {
+        return play::effects(*rt, op, prefix);
+    }
     std::vector<Record> played(const std::string& prefix = "") { return effects("play", prefix); }
     std::vector<Record> sceneChanges() { return play::sceneChanges(*rt); }
     std::string counterText() { return play::counterText(scene()); }
@@ -336,8 +339,9 @@ TEST_F(ConnectDotsTest, EachBubblePopsOnceAndTheRestRiseAway) {
     rt->advance(t + 2 - rt->now());
     ASSERT_EQ(game->bubbles().size(), 21u);
     // The highest bubble is surely on the screen by now.
-    eng::Button* b = *std::max_element(game->bubbles().begin(), game->bubbles().end(),
-                                       [](eng::Button* x, eng::Button* y) { return x->getPositionY() < y->getPositionY(); });
+    eng::Button* b =
+        *std::max_element(game->bubbles().begin(), game->bubbles().end(),
+                          [](eng::Button* x, eng::Button* y) { return x->getPositionY() < y->getPositionY(); });
     rt->clearRecords();
     rt->tap(headless::centreOf(b));
     EXPECT_EQ(played("Tap_1.mp3").size(), 1u);

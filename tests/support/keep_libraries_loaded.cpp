@@ -6,6 +6,4 @@
 // about our own code (third-party ones are listed in lsan.supp beside this
 // file). Linked into every program of that build and no other: the dynamic
 // linker finds this definition before the C library's.
-extern "C" int dlclose(void*) {
-    return 0;
-}
+extern "C" int dlclose(void*) { return 0; }

@@ -198,7 +198,8 @@ protected:
 
     void SetUp() override { game::resetSharedState(); }
     void TearDown() override {
-        EXPECT_TRUE(play::ofKind(rt, "missing").empty()) << "assets asked for and not found:\n" << play::missingList(rt);
+        EXPECT_TRUE(play::ofKind(rt, "missing").empty()) << "assets asked for and not found:\n"
+                                                         << play::missingList(rt);
     }
 
     // Starts the game as the device does.
@@ -239,7 +240,9 @@ protected:
     }
 
     // Effects started (or stopped) whose file starts with the prefix.
-    std::vector<headless::Record> played(const std::string& prefix = "") const { return play::effects(rt, "play", prefix); }
+    std::vector<headless::Record> played(const std::string& prefix = "") const {
+        return play::effects(rt, "play", prefix);
+    }
     std::vector<headless::Record> effects(const std::string& op, const std::string& prefix = "") const {
         return play::effects(rt, op, prefix);
     }

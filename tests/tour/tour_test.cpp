@@ -4,8 +4,8 @@
 // an activity has no popup), with every asset found. The tour itself is the
 // autoplayer's (tools/autoplay/Tour.h), the same one `pebblewick --autoplay`
 // plays in the window.
-#include "tests/support/play.h"
 #include "tools/autoplay/Tour.h"
+#include "tests/support/play.h"
 
 namespace {
 

@@ -65,7 +65,8 @@ TourResult tour(Driver& d, double mistakes, double timeLimit, const std::functio
         StopResult r{s, d.sceneName(), {}, {}};
         const Player* player = playerFor(s.scene);
         if (r.reached != s.scene || !player) {
-            out.failure = std::string(s.scene) + (player ? " was not opened (" + r.reached + " was)" : " has no player");
+            out.failure =
+                std::string(s.scene) + (player ? " was not opened (" + r.reached + " was)" : " has no player");
             out.stops.push_back(r);
             return out;
         }

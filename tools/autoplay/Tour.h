@@ -25,7 +25,7 @@ struct StopResult {
     TourStop stop;
     std::string reached;  // the scene the menu item opened
     Result played;
-    std::string after;    // the scene the way out led to
+    std::string after;  // the scene the way out led to
 };
 
 struct TourResult {

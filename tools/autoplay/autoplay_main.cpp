@@ -17,9 +17,10 @@ int main(int argc, char** argv) {
     double mistakes = 0;
     std::vector<std::pair<std::string, std::string>> sets;
     auto usage = [](const std::string& why) {
-        std::fprintf(stderr,
-                     "autoplay: %s\nusage: autoplay --scene NAME [--set NAME=VALUE]... [--seed N] [--mistakes FRACTION]\n",
-                     why.c_str());
+        std::fprintf(
+            stderr,
+            "autoplay: %s\nusage: autoplay --scene NAME [--set NAME=VALUE]... [--seed N] [--mistakes FRACTION]\n",
+            why.c_str());
         return 2;
     };
     for (int i = 1; i < argc; ++i) {
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
         if (auto* l = dynamic_cast<eng::Label*>(n)) {
             int done = 0, total = 0;
             char rest = 0;
-            if (std::sscanf(l->getString().c_str(), "%d/%d%c", &done, &total, &rest) == 2 && total > 0) questions = done;
+            if (std::sscanf(l->getString().c_str(), "%d/%d%c", &done, &total, &rest) == 2 && total > 0)
+                questions = done;
         }
     std::printf("{\"questions\":%d,\"moves\":%d,\"wrong\":%d,\"time\":%.3f,\"completed\":%s}\n", questions,
                 r.rightMoves, r.wrongMoves, r.seconds, r.completed ? "true" : "false");

@@ -23,12 +23,18 @@ public:
     // One random event.
     void event() {
         int kind = pick(100);
-        if (kind < 30) tap();
-        else if (kind < 52) drag();
-        else if (kind < 62) fingers(2 + pick(2));
-        else if (kind < 65) rt_.key(eng::kKeyBack);
-        else if (kind < 68) away();
-        else wait();
+        if (kind < 30)
+            tap();
+        else if (kind < 52)
+            drag();
+        else if (kind < 62)
+            fingers(2 + pick(2));
+        else if (kind < 65)
+            rt_.key(eng::kKeyBack);
+        else if (kind < 68)
+            away();
+        else
+            wait();
     }
 
     // Lifts any finger still down and brings the game back to the front.
@@ -85,8 +91,10 @@ private:
     }
 
     void away() {
-        if (background_) rt_.foreground();
-        else rt_.background();
+        if (background_)
+            rt_.foreground();
+        else
+            rt_.background();
         background_ = !background_;
     }
 
@@ -94,9 +102,12 @@ private:
     // enough for a question to be praised and the next one to come.
     void wait() {
         int w = pick(100);
-        if (w < 85) rt_.frames(1 + pick(6));
-        else if (w < 98) rt_.advance(uniform(0.2f, 2.f));
-        else rt_.advance(uniform(3.f, 8.f));
+        if (w < 85)
+            rt_.frames(1 + pick(6));
+        else if (w < 98)
+            rt_.advance(uniform(0.2f, 2.f));
+        else
+            rt_.advance(uniform(3.f, 8.f));
     }
 
     headless::Runtime& rt_;

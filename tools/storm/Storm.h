@@ -17,8 +17,8 @@ struct Result {
     long sceneChanges = 0;
     bool reachedHome = false;
     bool playedToEnd = false;
-    std::string activity;   // the activity played to its end afterwards
-    std::string stuck;      // why the scene counts as stuck, empty when it is not
+    std::string activity;  // the activity played to its end afterwards
+    std::string stuck;     // why the scene counts as stuck, empty when it is not
 };
 
 // Starts `scene` as its menu item would on a fresh runtime and storms it

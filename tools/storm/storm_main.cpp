@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         char* end = nullptr;
         if (a == "--events") {
             events = std::strtol(v.c_str(), &end, 10);
-            if (*end || events < 1 || events > 100000000) return usage("--events needs a whole number from 1 to 100000000");
+            if (*end || events < 1 || events > 100000000)
+                return usage("--events needs a whole number from 1 to 100000000");
         } else if (a == "--seed") {
             seed = std::strtoull(v.c_str(), &end, 10);
             if (*end || v[0] == '-') return usage("--seed needs a whole number");
@@ -51,13 +52,15 @@ int main(int argc, char** argv) {
         total += r.events;
         changes += r.sceneChanges;
         if (!r.stuck.empty()) ++stuck;
-        std::printf("{\"scene\":\"%s\",\"events\":%ld,\"sceneChanges\":%ld,\"home\":%s,\"played\":\"%s\","
-                    "\"toTheEnd\":%s%s%s%s}\n",
-                    scene.c_str(), r.events, r.sceneChanges, r.reachedHome ? "true" : "false", r.activity.c_str(),
-                    r.playedToEnd ? "true" : "false", r.stuck.empty() ? "" : ",\"stuck\":\"", r.stuck.c_str(),
-                    r.stuck.empty() ? "" : "\"");
+        std::printf(
+            "{\"scene\":\"%s\",\"events\":%ld,\"sceneChanges\":%ld,\"home\":%s,\"played\":\"%s\","
+            "\"toTheEnd\":%s%s%s%s}\n",
+            scene.c_str(), r.events, r.sceneChanges, r.reachedHome ? "true" : "false", r.activity.c_str(),
+            r.playedToEnd ? "true" : "false", r.stuck.empty() ? "" : ",\"stuck\":\"", r.stuck.c_str(),
+            r.stuck.empty() ? "" : "\"");
         std::fflush(stdout);
     }
-    std::printf("storm: %ld events, %ld scene changes, %d stuck scene(s) of %zu\n", total, changes, stuck, scenes.size());
+    std::printf("storm: %ld events, %ld scene changes, %d stuck scene(s) of %zu\n", total, changes, stuck,
+                scenes.size());
     return stuck ? 1 : 0;
 }

@@ -23,9 +23,8 @@ bool isBox(eng::Node* n) { return imageStartsWith(n, "L1_Item_") && n->getLocalZ
 }  // namespace
 
 std::vector<eng::Node*> boxes::freePictures(eng::Node* scene) {
-    return headless::findAll(scene, [](eng::Node* n) {
-        return isPicture(n) && onScreen(n) && n->getTag() >= 1 && n->getTag() < 100;
-    });
+    return headless::findAll(
+        scene, [](eng::Node* n) { return isPicture(n) && onScreen(n) && n->getTag() >= 1 && n->getTag() < 100; });
 }
 
 std::vector<eng::Node*> boxes::emptyBoxes(eng::Node* scene) {
