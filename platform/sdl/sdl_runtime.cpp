@@ -27,9 +27,11 @@ std::string usage() {
     return "usage: pebblewick [--seed N] [--window WxH] [--frames N] [--screenshot FILE SECONDS [--keep-running]]\n"
            "                  [--shots DIR] [--no-vsync] [--renderer gl|sdl] [--scene NAME] [--set NAME=VALUE]...\n"
            "                  [--list-scenes] [--demo] [--autoplay [--mistakes FRACTION]] [--fast] [--stats]\n"
+           "                  [--record DIR SECONDS]\n"
            "  F12 writes the current frame to DIR/pebblewick-NNN.png (DIR defaults to the current folder).\n"
            "  --autoplay plays --scene to its end as a child would, or without --scene the whole tour of the game,\n"
            "  and exits; --fast runs its frames as fast as they go; --stats writes one JSON line a second.\n"
+           "  --record writes every frame of the first SECONDS of play to DIR/frame-NNNNN.png.\n"
            "  --renderer sdl draws with SDL's renderer instead of OpenGL ES 2 (also chosen by itself where\n"
            "  OpenGL ES 2 cannot start).\n";
 }
@@ -40,6 +42,12 @@ bool wholeNumber(const std::string& s, long long& out) {
     char* end = nullptr;
     out = std::strtoll(s.c_str(), &end, 10);
     return end && *end == '\0';
+}
+// A number of seconds, zero or more.
+bool seconds(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0' && out >= 0;
 }
 }  // namespace
 
@@ -76,16 +84,18 @@ bool parseOptions(int argc, char** argv, Options& o, std::vector<std::string>& r
         } else if (a == "--screenshot") {
             if (!need(2)) return false;
             o.screenshot = argv[++i];
-            char* end = nullptr;
-            std::string v = argv[++i];
-            o.screenshotAfter = std::strtod(v.c_str(), &end);
-            if (v.empty() || !end || *end || o.screenshotAfter < 0)
+            if (!seconds(argv[++i], o.screenshotAfter))
                 return (error = "--screenshot needs a file and a number of seconds"), false;
         } else if (a == "--keep-running") {
             o.keepRunning = true;
         } else if (a == "--shots") {
             if (!need(1)) return false;
             o.shotDir = argv[++i];
+        } else if (a == "--record") {
+            if (!need(2)) return false;
+            o.recordDir = argv[++i];
+            if (o.recordDir.empty() || !seconds(argv[++i], o.recordFor) || o.recordFor == 0)
+                return (error = "--record needs a folder and a number of seconds"), false;
         } else if (a == "--no-vsync") {
             o.vsync = false;
         } else if (a == "--stats") {
@@ -418,6 +428,10 @@ void Runtime::frame(float dt) {
         lastShotOk_ = screenshot(pendingShot_);
         pendingShot_.clear();
     }
+    if (!pendingRecord_.empty()) {
+        lastRecordOk_ = screenshot(pendingRecord_);
+        pendingRecord_.clear();
+    }
     renderer_->present();
     // Once a scene change is over, the pictures and sounds of the scene
     // before have been let go of; the memory they leave free in the middle
@@ -451,7 +465,18 @@ bool Runtime::step() {
     played_ += dt;
     bool shootNow = !shotTaken_ && opts_.screenshotAfter >= 0 && played_ >= opts_.screenshotAfter;
     if (shootNow) pendingShot_ = opts_.screenshot;
+    // Recording: each frame a picture, numbered in the order of play.
+    bool recordNow = !opts_.recordDir.empty() && played_ <= opts_.recordFor + 1e-9;
+    if (recordNow) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%05ld.png", ++recorded_);
+        pendingRecord_ = opts_.recordDir + name;
+    }
     frame(float(dt));
+    if (recordNow && !lastRecordOk_) {
+        opts_.recordDir.clear();  // said once in the log; the run goes on
+        exitCode_ = 1;
+    }
     ++framesRun_;
     // The first picture is up: a device nobody is opening in the background opens now.
     if (framesRun_ == 1 && audio_ && audio_->opening() && !audio_->openingInBackground()) audio_->openNow();

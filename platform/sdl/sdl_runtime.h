@@ -29,6 +29,8 @@ struct Options {
     bool keepRunning = false;   // keep going after that screenshot
     long frames = -1;           // quit after this many frames
     std::string shotDir = ".";  // where F12 screenshots go
+    std::string recordDir;      // every frame of the first recordFor seconds goes there
+    double recordFor = 0;
     bool vsync = true;
     std::string renderer = "gl";  // "gl" (OpenGL ES 2) or "sdl" (SDL's renderer, the fallback)
     std::string title = "Pebblewick";
@@ -120,6 +122,9 @@ private:
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
     int shots_ = 0;
+    long recorded_ = 0;
+    std::string pendingRecord_;
+    bool lastRecordOk_ = true;
     std::string pendingShot_;
     bool lastShotOk_ = false;
     bool quit_ = false;

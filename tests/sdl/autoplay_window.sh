@@ -1,13 +1,21 @@
 #!/bin/sh
 # `pebblewick --autoplay` in an off-screen window: letter bubbles played to
-# the end as a child would, with --stats writing one JSON line a second.
+# the end as a child would, with --stats writing one JSON line a second and
+# --record the frames of its first half second, which the README's
+# animation maker (tools/shots/pictures.py) must be able to put together.
 # usage: autoplay_window.sh PEBBLEWICK
 set -eu
 BIN=$1
 OUT=$(mktemp)
-trap 'rm -f "$OUT"' EXIT
+FRAMES=$(mktemp -d)
+trap 'rm -rf "$OUT" "$FRAMES"' EXIT
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$BIN" --autoplay --scene Level_4_1 --seed 3 --mistakes 0.3 \
-  --fast --stats >"$OUT"
+  --fast --stats --record "$FRAMES" 0.5 >"$OUT"
+n=$(ls "$FRAMES" | grep -c '^frame-[0-9]*\.png$' || true)
+if [ "$n" != 30 ] || [ ! -s "$FRAMES/frame-00001.png" ] || [ ! -s "$FRAMES/frame-00030.png" ]; then
+  echo "FAIL: --record DIR 0.5 wrote $n frames, not frame-00001.png to frame-00030.png"; ls "$FRAMES"; exit 1
+fi
+"$(dirname "$0")/../../tools/shots/pictures.py" animation "$FRAMES/play.webp" 320 20 1 30 "$FRAMES"
 python3 - "$OUT" <<'PY'
 import json, sys
 lines = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")]

@@ -210,6 +210,9 @@ TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
         {{"--frames", "10"}, true, "frames"},
         {{"--screenshot", "a.png", "1.5"}, true, "shot"},
         {{"--screenshot", "a.png"}, false, ""},
+        {{"--record", "frames", "6.5"}, true, "record"},
+        {{"--record", "frames", "0"}, false, ""},
+        {{"--record", "frames"}, false, ""},
         {{"--scene", "Level_1"}, true, "rest"},
         {{"--stats", "--fast"}, true, "stats"},
         {{"--renderer", "sdl"}, true, "sdl"},
@@ -233,6 +236,7 @@ TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
         if (k == "window") EXPECT_TRUE(o.width == 1024 && o.height == 768);
         if (k == "frames") EXPECT_EQ(o.frames, 10);
         if (k == "shot") EXPECT_TRUE(o.screenshot == "a.png" && o.screenshotAfter == 1.5);
+        if (k == "record") EXPECT_TRUE(o.recordDir == "frames" && o.recordFor == 6.5);
         if (k == "rest") EXPECT_EQ(rest, (std::vector<std::string>{"--scene", "Level_1"}));
         if (k == "stats") EXPECT_TRUE(o.stats && o.fast && !o.fixedStep && rest.empty());
         if (k == "sdl") EXPECT_EQ(o.renderer, "sdl");
