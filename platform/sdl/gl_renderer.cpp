@@ -135,6 +135,10 @@ GlRenderer::GlRenderer(SDL_Window* w, eng::Size design) : window_(w), design_(de
 bool GlRenderer::init(std::string& why) {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return (why = std::string("no OpenGL ES 2 context: ") + SDL_GetError()), false;
+    return start(why);
+}
+
+bool GlRenderer::start(std::string& why) {
     gl_ = std::make_unique<Functions>();
     Functions& gl = *gl_;
 #define PW_GL_LOAD(type, name)                                           \
@@ -217,14 +221,59 @@ bool GlRenderer::init(std::string& why) {
 GlRenderer::~GlRenderer() {
     if (!context_) return;
     SDL_GL_MakeCurrent(window_, context_);
-    if (gl_ && gl_->DeleteTextures) {
-        store_.forget();
-        if (white_) gl_->DeleteTextures(1, &white_);
-        if (vbos_[0]) gl_->DeleteBuffers(GLsizei(std::size(vbos_)), vbos_);
-        if (ibo_) gl_->DeleteBuffers(1, &ibo_);
-        if (program_) gl_->DeleteProgram(program_);
-    }
+    // (destroy() makes no GL call while the context is lost.)
+    store_.forget();
+    if (!lost_ && gl_ && gl_->DeleteTextures) deleteObjects();
     SDL_GL_DeleteContext(context_);
+}
+
+void GlRenderer::deleteObjects() {
+    Functions& gl = *gl_;
+    if (white_) gl.DeleteTextures(1, &white_);
+    if (vbos_[0]) gl.DeleteBuffers(GLsizei(std::size(vbos_)), vbos_);
+    if (ibo_) gl.DeleteBuffers(1, &ibo_);
+    if (program_) gl.DeleteProgram(program_);
+}
+
+bool GlRenderer::restartDevice(bool wasLost) {
+    // On a phone SDL has made a new context current by now; in a browser
+    // the lost context itself comes back.
+    SDL_GLContext now = SDL_GL_GetCurrentContext();
+    bool gone = wasLost || !now || now != context_;
+    // Names of a lost or replaced context are gone with it: none is deleted.
+    if (gone) lost_ = true;
+    store_.forget();
+    if (!gone && gl_) deleteObjects();
+    fbos_.clear();
+    white_ = program_ = ibo_ = 0;
+    std::fill(std::begin(vbos_), std::end(vbos_), 0u);
+    std::fill(std::begin(vboBytes_), std::end(vboBytes_), size_t(0));
+    pointerBase_ = -1;
+    if (!now) now = SDL_GL_CreateContext(window_);
+    // A lost context still has to be destroyed.
+    if (context_ && context_ != now) SDL_GL_DeleteContext(context_);
+    context_ = now;
+    if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
+        eng::logError("render", std::string("no OpenGL ES 2 context: ") + SDL_GetError());
+        return false;
+    }
+    std::string why;
+    if (!start(why)) {
+        eng::logError("render", why);
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::loseDeviceForTest() {
+    contextLost();
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+}
+
+void GlRenderer::reopenForTest() {
+    if (SDL_GLContext c = SDL_GL_CreateContext(window_)) SDL_GL_MakeCurrent(window_, c);
 }
 
 // --- textures ------------------------------------------------------------------
@@ -248,7 +297,9 @@ unsigned GlRenderer::newTexture(int w, int h, const void* pixels) {
     return t;
 }
 
-void GlRenderer::finish() { gl_->Finish(); }
+void GlRenderer::finish() {
+    if (!lost_) gl_->Finish();
+}
 
 GpuTextures::Handle GlRenderer::makePage(int w, int h) {
     std::vector<uint32_t> clear(size_t(w) * size_t(h), 0);
@@ -326,10 +377,10 @@ void GlRenderer::destroy(Handle h) {
     moved_ = true;
     auto it = fbos_.find(t);
     if (it != fbos_.end()) {
-        gl_->DeleteFramebuffers(1, &it->second);
+        if (!lost_) gl_->DeleteFramebuffers(1, &it->second);
         fbos_.erase(it);
     }
-    gl_->DeleteTextures(1, &t);
+    if (!lost_) gl_->DeleteTextures(1, &t);
 }
 
 // --- drawing -------------------------------------------------------------------
@@ -401,12 +452,12 @@ void GlRenderer::gather(const std::vector<eng::RenderTexture*>& targets, const e
     size_t total = frame.cmds.size() + 1;
     for (eng::RenderTexture* rt : targets)
         if (rt)
-            for (const eng::TargetOp& op : rt->pendingOps()) total += op.cmds.size();
+            for (const eng::TargetOp& op : canvasOps(rt)) total += op.cmds.size();
     if (verts_.size() < total * 4) verts_.resize(total * 4);
 
     // Canvases first, in the order their operations came.
     for (eng::RenderTexture* rt : targets) {
-        if (!rt || rt->pendingOps().empty()) continue;
+        if (!rt || canvasOps(rt).empty()) continue;
         TextureStore::Binding b = store_.bind(rt->texture());
         auto fbo = fbos_.find(unsigned(b.tex));
         if (fbo == fbos_.end()) continue;
@@ -415,7 +466,7 @@ void GlRenderer::gather(const std::vector<eng::RenderTexture*>& targets, const e
         canvas.w = b.w;
         canvas.h = b.h;
         steps_.push_back(canvas);
-        for (const eng::TargetOp& op : rt->pendingOps()) {
+        for (const eng::TargetOp& op : canvasOps(rt)) {
             if (op.kind == eng::TargetOp::Clear) {
                 Step s(Step::Clear);
                 s.clear = op.clearColor;
@@ -436,8 +487,8 @@ void GlRenderer::gather(const std::vector<eng::RenderTexture*>& targets, const e
     }
 }
 
-void GlRenderer::renderFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
-                             float fadeAlpha) {
+void GlRenderer::drawFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
+                           float fadeAlpha) {
     Functions& gl = *gl_;
     stats_.drawCalls = 0;
     // A page that grew, or a texture let go of, while the quads were being
@@ -517,7 +568,7 @@ SDL_Point GlRenderer::outputSize() const {
 }
 
 SDL_Surface* GlRenderer::readBack(unsigned fbo, int w, int h, bool flip) {
-    if (w <= 0 || h <= 0) return nullptr;
+    if (w <= 0 || h <= 0 || lost_) return nullptr;
     Functions& gl = *gl_;
     SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!rgba) return nullptr;
@@ -552,6 +603,7 @@ SDL_Surface* GlRenderer::readPixels() {
 }
 
 SDL_Surface* GlRenderer::readCanvas(const eng::Texture* target) {
+    if (lost_) return nullptr;
     TextureStore::Binding b = store_.bind(target);
     auto fbo = fbos_.find(unsigned(b.tex));
     if (fbo == fbos_.end()) return nullptr;

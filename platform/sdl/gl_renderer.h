@@ -27,21 +27,32 @@ public:
     static std::unique_ptr<GlRenderer> create(SDL_Window* window, std::string& why, eng::Size design = {1136, 640});
     ~GlRenderer() override;
 
-    void renderFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
-                     float fadeAlpha) override;
-
     const char* name() const override { return "gl"; }
     SDL_Point outputSize() const override;
-    void present() override { SDL_GL_SwapWindow(window_); }
+    void present() override {
+        if (!lost_) SDL_GL_SwapWindow(window_);
+    }
     void finish() override;
     SDL_Surface* readPixels() override;
     SDL_Surface* readCanvas(const eng::Texture* target) override;
+    // The context is destroyed.
+    void loseDeviceForTest() override;
 
     struct Functions;  // the GL entry points, looked up once
 
 private:
     GlRenderer(SDL_Window* w, eng::Size design);
     bool init(std::string& why);
+    // In the current context: the GL entry points, then the shader pair, the
+    // buffers and the drawing state.
+    bool start(std::string& why);
+    void deleteObjects();
+
+    void drawFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
+                   float fadeAlpha) override;
+    bool restartDevice(bool wasLost) override;
+    // A new context, made current.
+    void reopenForTest() override;
 
     uint32_t pixelFormat() const override { return SDL_PIXELFORMAT_RGBA32; }
     int maxTextureSize() const override { return maxTexture_; }

@@ -26,6 +26,48 @@ eng::DrawCmd fadeQuad(eng::Size design, float alpha) {
     return fade;
 }
 
+void ScreenRenderer::renderFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
+                                 float fadeAlpha) {
+    canvases_.record(targets);
+    if (lost_) return;
+    drawFrame(targets, frame, fadeAlpha);
+    // A replay's pixel copies are not needed on the GPU until the next one.
+    for (uint64_t copy : canvases_.drawn()) store_.textureDestroyed(copy);
+    for (const eng::Texture* canvas : canvases_.tooLong()) canvases_.fold(canvas, readCanvas(canvas));
+}
+
+void ScreenRenderer::textureDestroyed(uint64_t id) {
+    store_.textureDestroyed(id);
+    // A canvas that shows this picture keeps what it drew as pixels.
+    if (!lost_)
+        for (const eng::Texture* canvas : canvases_.drawing(id)) canvases_.fold(canvas, readCanvas(canvas));
+    canvases_.textureGone(id);
+}
+
+void ScreenRenderer::contextLost() {
+    if (lost_) return;
+    lost_ = true;
+    eng::logInfo("render", "the graphics context is lost: nothing is drawn until it is back");
+}
+
+bool ScreenRenderer::deviceReset() {
+    eng::logInfo("render", "the graphics device was reset: every texture is made again");
+    bool ok = restartDevice(lost_);
+    lost_ = !ok;
+    if (ok)
+        canvases_.replayAll();
+    else
+        eng::logError("render", "drawing cannot start again after the graphics device was reset");
+    return ok;
+}
+
+void ScreenRenderer::bringDeviceBackForTest() {
+    reopenForTest();
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&e);
+}
+
 bool ScreenRenderer::savePng(const std::string& path) {
     SDL_Surface* s = readPixels();
     if (!s) return false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/render.h"
+#include "platform/sdl/canvas_history.h"
 #include "platform/sdl/texture_store.h"
 
 namespace sdlrt {
@@ -33,7 +34,31 @@ public:
     ScreenRenderer(const ScreenRenderer&) = delete;
     ScreenRenderer& operator=(const ScreenRenderer&) = delete;
 
-    void textureDestroyed(uint64_t id) override { store_.textureDestroyed(id); }
+    // What the canvases are given is kept (canvases()), then the frame is
+    // drawn, unless the graphics device is lost.
+    void renderFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
+                     float fadeAlpha) final;
+    void textureDestroyed(uint64_t id) override;
+
+    // The graphics context is gone (a browser's WebGL context was lost):
+    // nothing is drawn and no GPU call is made until deviceReset(); what
+    // the canvases are given meanwhile is still kept.
+    void contextLost();
+    // The graphics device was reset, or a context is back after a loss
+    // (SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET): the renderer's
+    // own GPU objects and every texture are made again (pictures from their
+    // files, text from its style) and every canvas is drawn again from what
+    // it was given, so the next frame shows what the last one did. False
+    // (logged) when drawing cannot start again; nothing is drawn then.
+    bool deviceReset();
+    bool lost() const { return lost_; }
+    // For tests: the device goes as a phone or a browser loses it (for
+    // OpenGL, the context is destroyed), then comes back the way SDL brings
+    // it back on a phone (a new context is current, SDL_RENDER_DEVICE_RESET
+    // is in the event queue).
+    virtual void loseDeviceForTest() { contextLost(); }
+    void bringDeviceBackForTest();
+    const CanvasHistory& canvases() const { return canvases_; }
 
     // "gl" or "sdl".
     virtual const char* name() const = 0;
@@ -56,11 +81,10 @@ public:
     // What the frame shows where nothing is drawn (black unless set).
     void setClearColor(eng::Color4B c) { clearColor_ = c; }
 
-    // After the graphics device was reset: every GPU texture is made again.
-    void forgetTextures() { store_.forget(); }
     TextureStore& textures() { return store_; }
     // The size in pixels of the picture itself (its part of a page).
     SDL_Point pixelSize(const eng::Texture* tex) {
+        if (lost_) return {0, 0};
         TextureStore::Binding b = store_.bind(tex);
         return b.tex ? SDL_Point{b.w, b.h} : SDL_Point{0, 0};
     }
@@ -76,9 +100,23 @@ public:
     }
 
 protected:
+    // The frame itself: each canvas takes canvasOps(), then the window.
+    virtual void drawFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
+                           float fadeAlpha) = 0;
+    // What is drawn into a canvas this frame.
+    const std::vector<eng::TargetOp>& canvasOps(eng::RenderTexture* rt) { return canvases_.toDraw(rt); }
+    // The renderer's part of a reset: every texture forgotten (store_), its
+    // own GPU objects made again. `wasLost`: contextLost() came first, so the
+    // old objects are gone and are not to be deleted.
+    virtual bool restartDevice(bool wasLost) = 0;
+    // For tests: what comes back before SDL_RENDER_DEVICE_RESET is sent.
+    virtual void reopenForTest() {}
+
     TextureStore store_;
+    CanvasHistory canvases_;
     Stats stats_;
     eng::Color4B clearColor_{0, 0, 0, 255};
+    bool lost_ = false;  // no drawing and no GPU call
 };
 
 }  // namespace sdlrt

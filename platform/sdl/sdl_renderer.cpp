@@ -229,8 +229,8 @@ void SdlRenderer::drawList(const std::vector<eng::DrawCmd>& cmds, float flipHeig
     if (open) flush(batchTex, batchBlend);
 }
 
-void SdlRenderer::renderFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
-                              float fadeAlpha) {
+void SdlRenderer::drawFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
+                            float fadeAlpha) {
     stats_.drawCalls = 0;
     stats_.quads = 0;
     // Every new picture and text is uploaded before anything of this frame
@@ -241,14 +241,14 @@ void SdlRenderer::renderFrame(const std::vector<eng::RenderTexture*>& targets, c
         if (c.texture && c.texture != last) store_.bind(last = c.texture);
     bool usedTarget = false;
     for (eng::RenderTexture* rt : targets) {
-        if (!rt || rt->pendingOps().empty()) continue;
+        if (!rt || canvasOps(rt).empty()) continue;
         SDL_Texture* t = sdlTexture(rt->texture());
         if (!t) continue;
         usedTarget = true;
         SDL_SetRenderTarget(r_, t);
         SDL_RenderSetScale(r_, 1.f, 1.f);
         float h = float(rt->texture()->height());
-        for (const eng::TargetOp& op : rt->pendingOps()) {
+        for (const eng::TargetOp& op : canvasOps(rt)) {
             if (op.kind == eng::TargetOp::Clear) {
                 SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
                 SDL_SetRenderDrawColor(r_, toByte(op.clearColor.r), toByte(op.clearColor.g), toByte(op.clearColor.b),

@@ -17,9 +17,6 @@ public:
     explicit SdlRenderer(SDL_Renderer* r, eng::Size design = {1136, 640});
     ~SdlRenderer() override;
 
-    void renderFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
-                     float fadeAlpha) override;
-
     const char* name() const override { return "sdl"; }
     SDL_Point outputSize() const override;
     void present() override { SDL_RenderPresent(r_); }
@@ -39,6 +36,13 @@ public:
     static SDL_BlendMode blendMode(eng::BlendFunc b);
 
 private:
+    void drawFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
+                   float fadeAlpha) override;
+    // SDL's textures stay SDL's to destroy, whatever the device lost.
+    bool restartDevice(bool) override {
+        store_.forget();
+        return true;
+    }
     static SDL_Texture* toSdl(Handle h) { return reinterpret_cast<SDL_Texture*>(h); }
     uint32_t pixelFormat() const override { return SDL_PIXELFORMAT_ARGB8888; }
     int maxTextureSize() const override;

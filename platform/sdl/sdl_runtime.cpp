@@ -8,6 +8,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -200,6 +201,7 @@ bool Runtime::init(const Options& o) {
     // more frames to read the queue. (Watched from here on: making the
     // renderer may hide and show the window once, which is no leaving.)
     SDL_AddEventWatch(&Runtime::watchEvent, this);
+    watchGraphicsContext();
     SDL_Window* w = window_;
     ScreenRenderer* r = renderer_.get();
     // The game asks for its view by title; it is this window.
@@ -262,6 +264,10 @@ void Runtime::shutdown() {
     if (!started_) return;
     started_ = false;
     SDL_DelEventWatch(&Runtime::watchEvent, this);
+#ifdef __EMSCRIPTEN__
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, nullptr);
+#endif
     eng::Director& d = eng::Director::get();
     d.reset();
     d.textures().clear();
@@ -315,6 +321,35 @@ void Runtime::enterForeground() {
     else
         eng::Director::get().startAnimation();
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// A browser may take the page's WebGL context away (too many pages with
+// one, a GPU reset) and give it back later: drawing stops at once and
+// starts again the way it does on a phone, through SDL_RENDER_DEVICE_RESET.
+// Saying the loss is handled (preventing its default) is what lets the
+// browser give the context back.
+EM_BOOL webglLost(int, const void*, void* renderer) {
+    static_cast<ScreenRenderer*>(renderer)->contextLost();
+    return EM_TRUE;
+}
+EM_BOOL webglRestored(int, const void*, void*) {
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&e);
+    return EM_TRUE;
+}
+}  // namespace
+
+void Runtime::watchGraphicsContext() {
+    emscripten_set_webglcontextlost_callback("#canvas", renderer_.get(), EM_FALSE, &webglLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", renderer_.get(), EM_FALSE, &webglRestored);
+}
+#else
+// On a phone SDL itself brings a lost context back and says so with
+// SDL_RENDER_DEVICE_RESET.
+void Runtime::watchGraphicsContext() {}
+#endif
 
 int Runtime::watchEvent(void* self, SDL_Event* e) {
     auto* rt = static_cast<Runtime*>(self);
@@ -393,10 +428,11 @@ bool Runtime::handleEvent(const SDL_Event& e) {
                 default: break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            // The graphics device lost every texture (it happens on phones).
-            eng::logInfo("sdl", "the graphics device was reset: textures are made again");
-            if (renderer_) renderer_->forgetTextures();
+            // The graphics device lost every texture, or the canvases' pixels
+            // (a phone's app paused and resumed; a browser's WebGL context back).
+            if (renderer_) renderer_->deviceReset();
             break;
         case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
         case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;

@@ -100,6 +100,8 @@ public:
 
 private:
     static int watchEvent(void* self, SDL_Event* e);
+    // Where the platform tells of a lost graphics context by itself (a browser).
+    void watchGraphicsContext();
     bool openGl(uint32_t windowFlags);
     bool openSdl(uint32_t windowFlags);
     void enterBackground();

@@ -75,7 +75,8 @@ public:
     void endFrame();
     // Drops every GPU texture; they are made again from the engine's
     // textures as they are drawn (after the graphics device was reset, or
-    // before the renderer goes; a canvas comes back empty).
+    // before the renderer goes; a canvas comes back empty, and the renderer
+    // draws it again from its history).
     void forget();
 
     // Atlas pages on (the default) or off, for comparisons; set it before

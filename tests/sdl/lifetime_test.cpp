@@ -48,7 +48,7 @@ TEST_P(LifetimeTest, PicturesOfTheSceneBeforeGoAfterTheFadeAndComeBackFromTheirF
 TEST_P(LifetimeTest, AfterADeviceResetPicturesAreMadeAgainFromTheirFiles) {
     button(layer);
     auto before = draw();
-    renderer->forgetTextures();
+    renderer->deviceReset();
     EXPECT_EQ(renderer->textures().atlasPages(), 0u);
     auto after = draw();
     EXPECT_TRUE(near(at(*after, {300, 300}), at(*before, {300, 300}), 0));

@@ -262,7 +262,7 @@ TEST_P(WindowTest, TexturesAreMadeOnceAndRemadeOnlyWhenTheirContentChanges) {
     // After a device reset everything is made again from the engine's side.
     auto before = draw();
     Rgba sprite = at(*before, {150, 100});
-    renderer->forgetTextures();
+    renderer->deviceReset();
     EXPECT_EQ(renderer->textures().cached(), 0u);
     auto after = draw();
     EXPECT_TRUE(near(at(*after, {150, 100}), sprite, 0));
