@@ -62,7 +62,7 @@ private:
         const eng::Texture* canvas = nullptr;
         std::vector<eng::TargetOp> ops;
         size_t quads = 0;
-        std::vector<uint64_t> uses;           // the textures its quads draw
+        std::vector<uint64_t> uses;          // the textures its quads draw
         std::unique_ptr<eng::Texture> copy;  // its pixels when last folded
         bool replay = false;
     };

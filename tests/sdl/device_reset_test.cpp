@@ -129,8 +129,7 @@ TEST_P(DeviceResetTest, ALongHistoryOrOneWhosePictureWentBecomesACopyOfTheCanvas
     EXPECT_EQ(differing(before.s, after.s), 0);
 
     // A stamp whose picture goes: the canvas keeps what it drew.
-    stamp(rt, picture(10, 10, [](int, int) { return Rgba{255, 0, 255, 255}; }), {150, 100},
-          eng::BlendFunc::normal());
+    stamp(rt, picture(10, 10, [](int, int) { return Rgba{255, 0, 255, 255}; }), {150, 100}, eng::BlendFunc::normal());
     draw();
     Canvas painted(renderer->readCanvas(rt->texture()));
     ownTextures.pop_back();
