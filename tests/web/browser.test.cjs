@@ -1,7 +1,8 @@
 // The browser version in Debian's Chromium, driven with playwright-core as a
 // child would use it: real touch events (one finger, a drag, two fingers at
-// once), the browser's back button, a hidden page, and a reload with the
-// network cut. What the game shows is checked in the page's pixels.
+// once), the browser's back button, a hidden page, a lost WebGL context,
+// and a reload with the network cut. What the game shows is checked in the
+// page's pixels.
 //
 // Run by tests/web/run: WEB_DIR is the built page, SHOT_DIR gets a picture
 // of each category's first activity.
@@ -313,6 +314,69 @@ test("two fingers at once: while one finger holds a piece, a second one takes no
     assert.equal(moved(1), 0, "the piece under the second finger stays at home");
     assert.equal(moved(3), 0, "the second finger carries nothing");
     await touch(g, "touchEnd", [[2, second]]);
+    await touch(g, "touchEnd", []);
+  } finally {
+    await g.context.close();
+  }
+});
+
+// Pixels of two screenshots (PNG) that differ by more than two steps.
+async function differingPixels(a, b) {
+  return lab.evaluate(async ({ a, b }) => {
+    const load = async (png) => {
+      const img = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
+      const g = new OffscreenCanvas(img.width, img.height).getContext("2d");
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height).data;
+    };
+    const [x, y] = [await load(a), await load(b)];
+    if (x.length !== y.length) return -1;
+    let n = 0;
+    for (let i = 0; i < x.length; i += 4) {
+      if ([0, 1, 2].some((c) => Math.abs(x[i + c] - y[i + c]) > 2)) n++;
+    }
+    return n;
+  }, { a: a.toString("base64"), b: b.toString("base64") });
+}
+
+test("a lost WebGL context comes back: the same picture again, and a touch still answers", async () => {
+  // The first question of this seed stands still once the pieces are in.
+  const g = await openGame("scene=Level_1_1&seed=3");
+  try {
+    await g.page.waitForTimeout(3000);
+    const before = await g.page.screenshot();
+    const logged = async (text) => {
+      const deadline = Date.now() + 5000;
+      while (!g.log.some((l) => l.includes(text))) {
+        assert.ok(Date.now() < deadline, `the game logs "${text}"`);
+        await g.page.waitForTimeout(50);
+      }
+    };
+    await g.page.evaluate(() => {
+      const canvas = document.getElementById("canvas");
+      window.loseContext = (canvas.getContext("webgl") || canvas.getContext("webgl2")).getExtension("WEBGL_lose_context");
+      window.loseContext.loseContext();
+    });
+    await logged("the graphics context is lost");
+    await g.page.waitForTimeout(300);  // frames go by with nothing to draw on
+    await g.page.evaluate(() => window.loseContext.restoreContext());
+    await logged("the graphics device was reset");
+    let off;
+    for (let i = 0; i < 20 && (off = await differingPixels(before, await g.page.screenshot())) !== 0; i++) {
+      await g.page.waitForTimeout(100);
+    }
+    assert.equal(off, 0, "the question looks as it did before the context was lost");
+    assert.deepEqual(g.log.filter((l) => /page error|cannot/.test(l)), []);
+    // The left piece follows the finger.
+    const spots = around([300, 300]);
+    const still = await colours(g.page, spots);
+    await touch(g, "touchStart", [[1, PIECES[0]]]);
+    for (let i = 1; i <= 10; i++) {
+      await touch(g, "touchMove", [[1, [PIECES[0][0] + (300 - PIECES[0][0]) * i / 10, PIECES[0][1] + (300 - PIECES[0][1]) * i / 10]]]);
+      await g.page.waitForTimeout(20);
+    }
+    await g.page.waitForTimeout(100);
+    assert.ok(changed(await colours(g.page, spots), still) >= 2, "the piece is under the finger");
     await touch(g, "touchEnd", []);
   } finally {
     await g.context.close();
