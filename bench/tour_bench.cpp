@@ -8,7 +8,9 @@
 // the worst frame while the menu fades into it, and for its first and its
 // last question the median frame CPU time, the worst draw calls and quads;
 // then resident memory over the tour, the part of it that is the GL
-// driver's own libraries, and the first home frame of a fresh process.
+// driver's own libraries, where it is (libraries, heap, anonymous
+// mappings) with the window alone, at home and at the end, and the first
+// home frame of a fresh process.
 //
 //   taskset -c 0,1 build/bench/tour_bench [--json] [--window WxH]
 //
@@ -49,9 +51,9 @@ struct Question {
 };
 
 struct Frame {
-    std::string key;  // the progress counter, or the number of the move being looked for
-    int moves;        // right moves made before it
-    double cpuMs;
+    int key;    // into Stop::keys: the progress counter, or the number of the move being looked for
+    int moves;  // right moves made before it
+    float cpuMs;
     int calls, quads;
 };
 
@@ -61,8 +63,30 @@ struct Stop {
     double buildMs = 0;        // the tap on the menu item: the activity is built
     double switchWorstMs = 0;  // the worst frame of the fade into it
     int switchCalls = 0;       // and its most draw calls
+    // The activity's frames while it is played, given up once it is summed
+    // up: the benchmark's own records are no part of the memory it measures.
+    std::vector<std::string> keys;
     std::vector<Frame> frames;
     double rssAfter = 0;
+    // Once played: its first and last question, and its most draw calls.
+    Question first, last;
+    bool played = false;
+    int worstCalls = 0;
+
+    void summarise() {
+        std::vector<Question> q = questions();
+        if (!q.empty()) {
+            first = q.front();
+            last = q.back();
+            played = true;
+        }
+        worstCalls = switchCalls;
+        for (const Frame& f : frames) worstCalls = std::max(worstCalls, f.calls);
+        std::vector<Frame>().swap(frames);
+        std::vector<std::string>().swap(keys);
+    }
+
+private:
     // The frames split by question; those after the last right move (the
     // praise, the shower and the popup) belong to none.
     std::vector<Question> questions() const {
@@ -71,7 +95,7 @@ struct Stop {
         for (const Frame& f : frames) lastMove = std::max(lastMove, f.moves);
         for (const Frame& f : frames) {
             if (f.moves == lastMove && lastMove > 0) break;
-            if (q.empty() || q.back().key != f.key) q.push_back({f.key, {}});
+            if (q.empty() || q.back().key != keys[size_t(f.key)]) q.push_back({keys[size_t(f.key)], {}});
             q.back().frames.add(f.cpuMs, f.calls, f.quads);
         }
         return q;
@@ -125,7 +149,8 @@ public:
         std::string counter = counterText(scene());
         std::string key = counter.empty() ? "move " + std::to_string(rightMoves + 1) : counter;
         const sdlrt::ScreenRenderer::Stats& st = rt_.renderer()->stats();
-        s.frames.push_back({key, rightMoves, rt_.lastFrameMs(), st.drawCalls, st.quads});
+        if (s.keys.empty() || s.keys.back() != key) s.keys.push_back(key);
+        s.frames.push_back({int(s.keys.size()) - 1, rightMoves, float(rt_.lastFrameMs()), st.drawCalls, st.quads});
     }
 
 private:
@@ -199,6 +224,7 @@ int main(int argc, char** argv) {
     if (!rt.init(opts)) return 1;
     game::resetSharedState();
     double rssWindow = sdlrt::residentMb();
+    sdlrt::MemoryBreakdown memWindow = sdlrt::memoryBreakdown();
     eng::Application* app = eng::Application::getInstance();
     if (!app || !app->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "tour_bench: the game did not start\n");
@@ -210,10 +236,12 @@ int main(int argc, char** argv) {
     d.advance(3.0);
     double rssHome = sdlrt::residentMb();
     double driverHome = sdlrt::glDriverLibrariesMb();
+    sdlrt::MemoryBreakdown memHome = sdlrt::memoryBreakdown();
     long long pagesHome = rt.renderer()->textures().atlas().pagePixels();
     autoplay::TourResult t = autoplay::tour(d, 0, 900, [&d](const autoplay::StopResult& s) {
         if (d.stops.empty()) return;
         d.stops.back().item = s.stop.item;
+        d.stops.back().summarise();
         d.stops.back().rssAfter = sdlrt::residentMb();
         std::fprintf(stderr, "tour_bench: %s (%d.%d) played, %.0f s of play\n", s.stop.scene, s.stop.category,
                      s.stop.item, d.now());
@@ -221,6 +249,7 @@ int main(int argc, char** argv) {
     d.advance(3.0);
     double rssEnd = sdlrt::residentMb();
     double driverEnd = sdlrt::glDriverLibrariesMb();
+    sdlrt::MemoryBreakdown memEnd = sdlrt::memoryBreakdown();
     if (!t.failure.empty()) std::fprintf(stderr, "tour_bench: %s\n", t.failure.c_str());
 
     if (!json)
@@ -231,13 +260,12 @@ int main(int argc, char** argv) {
                     "", "calls", "calls", "calls", "quads", "quads", "MB");
     int worstCalls = 0;
     double worstRatio = 0, worstBuild = 0, worstSwitch = 0;
-    for (const Stop& s : d.stops) {
-        std::vector<Question> questions = s.questions();
-        if (questions.empty()) continue;
-        const Question& first = questions.front();
-        const Question& last = questions.back();
-        int calls = s.switchCalls;
-        for (const Frame& f : s.frames) calls = std::max(calls, f.calls);
+    for (Stop& s : d.stops) {
+        if (!s.frames.empty()) s.summarise();  // the last one, if the tour stopped in it
+        if (!s.played) continue;
+        const Question& first = s.first;
+        const Question& last = s.last;
+        int calls = s.worstCalls;
         worstCalls = std::max(worstCalls, calls);
         double ratio = first.frames.medianMs() > 0 ? last.frames.medianMs() / first.frames.medianMs() : 0;
         worstRatio = std::max(worstRatio, ratio);
@@ -258,6 +286,9 @@ int main(int argc, char** argv) {
                         calls, first.frames.worstQuads(), last.frames.worstQuads(), s.rssAfter);
         }
     }
+    // Where the memory is: the window alone, the home scene, the end of the tour.
+    for (auto [when, m] : {std::pair{"window", &memWindow}, {"home", &memHome}, {"end", &memEnd}})
+        std::printf("{\"memory\":\"%s\",%s\n", when, m->json().c_str() + 1);
     std::printf(
         "{\"tour\":%s,\"activities\":%zu,\"first_home_frame_ms\":%.0f,\"rss_home_full_window_mb\":%.1f,"
         "\"rss_window_only_mb\":%.1f,"

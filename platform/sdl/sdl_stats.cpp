@@ -10,7 +10,13 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#include <malloc.h>
+#define PW_HAVE_MALLINFO2 1
+#endif
+
 #ifdef __linux__
+#include <dirent.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -46,25 +52,90 @@ double residentMb() {
     return -1;
 }
 
-double glDriverLibrariesMb() {
+namespace {
+// Mappings of the driver's libraries: the rasteriser and its compiler.
+bool isDriverLibrary(const std::string& path) {
+    return path.find("/dri/") != std::string::npos || path.find("libLLVM") != std::string::npos;
+}
+
+// Resident kB of every mapping of /proc/self/smaps, handed to `each` with
+// the mapping's path ("" for an anonymous one, "[heap]", "[stack]", ...).
+template <class Each>
+bool eachMapping(Each each) {
 #ifdef __linux__
-    // Mappings of the driver's libraries: the rasteriser and its compiler.
     std::ifstream f("/proc/self/smaps");
-    std::string line;
-    bool driver = false;
-    long kb = 0;
+    if (!f) return false;
+    std::string line, path;
     while (std::getline(f, line)) {
         if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
             line.find('-') != std::string::npos && line.find(':') > line.find(' ')) {
-            driver = line.find("/dri/") != std::string::npos || line.find("libLLVM") != std::string::npos;
-        } else if (driver && line.rfind("Rss:", 0) == 0) {
-            kb += std::atol(line.c_str() + 4);
+            // address perms offset device inode [path]
+            std::istringstream fields(line);
+            std::string skip;
+            for (int i = 0; i < 5; ++i) fields >> skip;
+            path.clear();
+            std::getline(fields >> std::ws, path);
+        } else if (line.rfind("Rss:", 0) == 0) {
+            each(path, std::atol(line.c_str() + 4));
         }
     }
-    return double(kb) / 1024.0;
+    return true;
 #else
-    return -1;
+    (void)each;
+    return false;
 #endif
+}
+}  // namespace
+
+double glDriverLibrariesMb() {
+    long kb = 0;
+    if (!eachMapping([&](const std::string& path, long rss) { kb += isDriverLibrary(path) ? rss : 0; })) return -1;
+    return double(kb) / 1024.0;
+}
+
+MemoryBreakdown memoryBreakdown() {
+    MemoryBreakdown m;
+    long driver = 0, libraries = 0, heap = 0, anonymous = 0, all = 0;
+    bool read = eachMapping([&](const std::string& path, long rss) {
+        all += rss;
+        if (isDriverLibrary(path))
+            driver += rss;
+        else if (!path.empty() && path[0] == '/')
+            libraries += rss;
+        else if (path == "[heap]")
+            heap += rss;
+        else if (path.empty())
+            anonymous += rss;
+    });
+    if (read) {
+        m.residentMb = double(all) / 1024.0;
+        m.driverMb = double(driver) / 1024.0;
+        m.librariesMb = double(libraries) / 1024.0;
+        m.heapMb = double(heap) / 1024.0;
+        m.anonymousMb = double(anonymous) / 1024.0;
+    }
+#ifdef PW_HAVE_MALLINFO2
+    struct mallinfo2 mi = mallinfo2();
+    m.mallocInUseMb = double(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0);
+    m.mallocFreeMb = double(mi.fordblks) / (1024.0 * 1024.0);
+#endif
+#ifdef __linux__
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        m.threads = 0;
+        while (dirent* e = readdir(tasks)) m.threads += e->d_name[0] != '.';
+        closedir(tasks);
+    }
+#endif
+    return m;
+}
+
+std::string MemoryBreakdown::json() const {
+    char buf[384];
+    std::snprintf(buf, sizeof buf,
+                  "{\"rss_mb\":%.1f,\"driver_mb\":%.1f,\"libraries_mb\":%.1f,\"heap_mb\":%.1f,\"anonymous_mb\":%.1f,"
+                  "\"malloc_in_use_mb\":%.1f,\"malloc_free_mb\":%.1f,\"threads\":%d}",
+                  residentMb, driverMb, librariesMb, heapMb, anonymousMb, mallocInUseMb, mallocFreeMb, threads);
+    return buf;
 }
 
 double threadCpuMs() {

@@ -31,6 +31,20 @@ double residentMb();
 // The part of it that is the GL driver's own code and data mapped from its
 // libraries (the software rasteriser and the compiler it brings), in MB.
 double glDriverLibrariesMb();
+// Where the resident memory is, in MB, from the process's mappings: the GL
+// driver's libraries (as glDriverLibrariesMb), every other library and the
+// program itself, the malloc heap, and anonymous mappings (big allocations,
+// other threads' malloc arenas, thread stacks, the driver's compiled
+// shaders); with what malloc says it hands out now and holds unused, and
+// the number of threads. Fields are -1 where the system cannot say.
+struct MemoryBreakdown {
+    double residentMb = -1, driverMb = -1, librariesMb = -1, heapMb = -1, anonymousMb = -1;
+    double mallocInUseMb = -1, mallocFreeMb = -1;
+    int threads = -1;
+    // {"rss_mb":..,"driver_mb":..,...} for the benchmarks' JSON lines.
+    std::string json() const;
+};
+MemoryBreakdown memoryBreakdown();
 // Milliseconds since this process was started (-1 where it cannot be read).
 double msSinceProcessStart();
 // CPU time of the calling thread in milliseconds (where the system cannot
