@@ -74,7 +74,11 @@ public:
     size_t cachedChunks() const { return chunks_.size(); }
     // Decoded sounds are kept for their next play up to this many bytes in
     // all; beyond it, the ones heard longest ago that are not playing go
-    // (and are decoded again when next played). 8 MB unless set.
+    // (and are decoded again when next played). 3 MB unless set: about 17
+    // seconds of sound as the device plays it (44.1 kHz, 16-bit stereo),
+    // so the sounds a scene plays again and again (the praise voices, the
+    // sparkle, the swipe, the buzzer, each under two seconds) stay, while
+    // the voices of earlier questions and scenes go.
     void setSoundBudget(size_t bytes) { soundBudget_ = bytes; }
     size_t decodedBytes() const { return soundBytes_; }
     // Seconds into the background music (-1 when none is loaded).
@@ -136,7 +140,7 @@ private:
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, uint64_t> lastPlayed_;
     uint64_t plays_ = 0;
-    size_t soundBytes_ = 0, soundBudget_ = size_t(8) << 20;
+    size_t soundBytes_ = 0, soundBudget_ = size_t(3) << 20;
     std::unordered_map<std::string, Mix_Music*> music_;
     Mix_Music* current_ = nullptr;
 };
