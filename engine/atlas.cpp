@@ -54,9 +54,17 @@ bool AtlasPages::placeOnShelf(Shelf& s, int w, int& x) {
     return false;
 }
 
+void AtlasPages::seal(int page) {
+    if (page >= 0 && size_t(page) < pages_.size() && pages_[size_t(page)].live) pages_[size_t(page)].sealed = true;
+}
+
+long long AtlasPages::usedPixels(int page) const {
+    return page >= 0 && size_t(page) < pages_.size() ? pages_[size_t(page)].usedPixels : 0;
+}
+
 bool AtlasPages::placeInPage(int page, int w, int h, bool tight, Place& out) {
     Page& p = pages_[size_t(page)];
-    if (w > p.w || h > p.h) return false;
+    if (p.sealed || w > p.w || h > p.h) return false;
     // The shortest shelf that is tall enough and has room; a tight fit wastes
     // at most half of the shelf's height.
     Shelf* best = nullptr;
@@ -77,13 +85,14 @@ bool AtlasPages::placeInPage(int page, int w, int h, bool tight, Place& out) {
     if (!best || !placeOnShelf(*best, w, x)) return false;
     ++best->used;
     ++p.used;
+    p.usedPixels += (long long)w * h;
     out = {page, x, best->y, w, h};
     return true;
 }
 
 bool AtlasPages::grow(int page) {
     Page& p = pages_[size_t(page)];
-    if (p.w >= maxSize_ && p.h >= maxSize_) return false;
+    if (p.sealed || (p.w >= maxSize_ && p.h >= maxSize_)) return false;
     // Square as far as it goes: the shorter side doubles.
     int w = p.w, h = p.h;
     if ((h < w && h < maxSize_) || w >= maxSize_)
@@ -151,6 +160,7 @@ void AtlasPages::release(Place& place) {
         }
         --s.used;
         --p.used;
+        p.usedPixels -= (long long)place.w * place.h;
         break;
     }
     if (p.used <= 0) {

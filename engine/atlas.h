@@ -50,6 +50,11 @@ public:
     // Every page destroyed and every place forgotten (after a device reset,
     // or when the renderer goes).
     void clear();
+    // The page takes no new places and does not grow: what it holds is
+    // being moved out, and it is destroyed when its last place goes.
+    void seal(int page);
+    // The pixels of the page's places in all.
+    long long usedPixels(int page) const;
 
     int pageWidth(int page) const { return pages_[std::size_t(page)].w; }
     int pageHeight(int page) const { return pages_[std::size_t(page)].h; }
@@ -66,8 +71,9 @@ private:
         std::vector<std::pair<int, int>> free;  // free spans [from, to) along x, in order
     };
     struct Page {
-        bool live = false;
+        bool live = false, sealed = false;
         int w = 0, h = 0;
+        long long usedPixels = 0;
         int used = 0;
         int nextY = 0;  // the top of the highest shelf
         std::vector<Shelf> shelves;

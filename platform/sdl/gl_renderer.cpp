@@ -307,31 +307,35 @@ GpuTextures::Handle GlRenderer::makePage(int w, int h) {
 }
 
 GpuTextures::Handle GlRenderer::growPage(Handle page, int oldW, int oldH, int w, int h) {
-    Functions& gl = *gl_;
-    GLuint old = GLuint(page), fbo = 0;
     std::vector<uint32_t> clear(size_t(w) * size_t(h), 0);
     GLuint t = newTexture(w, h, clear.data());
     if (!t) return 0;
-    // The old page is read through a framebuffer, pixel for pixel into the
-    // corner of the new one.
+    if (!copy(page, 0, 0, t, 0, 0, oldW, oldH)) {
+        gl_->DeleteTextures(1, &t);
+        return 0;
+    }
+    GLuint old = GLuint(page);
+    gl_->DeleteTextures(1, &old);
+    return t;
+}
+
+bool GlRenderer::copy(Handle from, int fx, int fy, Handle to, int tx, int ty, int w, int h) {
+    Functions& gl = *gl_;
+    GLuint fbo = 0;
+    // The source page is read through a framebuffer, pixel for pixel.
     gl.GenFramebuffers(1, &fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old, 0);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(from), 0);
     bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
-        gl.BindTexture(GL_TEXTURE_2D, t);
-        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, oldW, oldH);
+        gl.BindTexture(GL_TEXTURE_2D, GLuint(to));
+        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, tx, ty, fx, fy, w, h);
         ok = gl.GetError() == GL_NO_ERROR;
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.DeleteFramebuffers(1, &fbo);
-    if (!ok) {
-        gl.DeleteTextures(1, &t);
-        return 0;
-    }
-    gl.DeleteTextures(1, &old);
     moved_ = true;
-    return t;
+    return ok;
 }
 
 bool GlRenderer::upload(Handle page, int x, int y, int w, int h, const void* pixels) {

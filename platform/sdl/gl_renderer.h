@@ -60,6 +60,7 @@ private:
     Handle makePage(int w, int h) override;
     Handle growPage(Handle old, int oldW, int oldH, int w, int h) override;
     bool upload(Handle page, int x, int y, int w, int h, const void* pixels) override;
+    bool copy(Handle from, int fx, int fy, Handle to, int tx, int ty, int w, int h) override;
     Handle makeTexture(SDL_Surface* s) override;
     Handle makeTarget(int w, int h) override;
     void destroy(Handle t) override;

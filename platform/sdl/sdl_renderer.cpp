@@ -114,29 +114,37 @@ GpuTextures::Handle SdlRenderer::makePage(int w, int h) {
 }
 
 GpuTextures::Handle SdlRenderer::growPage(Handle page, int oldW, int oldH, int w, int h) {
-    SDL_Texture* old = toSdl(page);
     SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return 0;
-    // Quads already gathered still point into the old page.
+    clearTexture(t);
+    if (!copy(page, 0, 0, Handle(t), 0, 0, oldW, oldH)) {
+        SDL_DestroyTexture(t);
+        return 0;
+    }
+    SDL_DestroyTexture(toSdl(page));
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return Handle(t);
+}
+
+bool SdlRenderer::copy(Handle from, int fx, int fy, Handle to, int tx, int ty, int w, int h) {
+    if (!targets_) return false;
+    SDL_Texture* source = toSdl(from);
+    // Quads already gathered may still point into either page.
     flushOpen();
     SDL_Texture* prev = SDL_GetRenderTarget(r_);
-    SDL_SetRenderTarget(r_, t);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-    SDL_RenderClear(r_);
-    // Pixel for pixel into the corner of the new page.
-    SDL_SetTextureBlendMode(old, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(old, SDL_ScaleModeNearest);
-    SDL_Rect dst{0, 0, oldW, oldH};
-    SDL_RenderCopy(r_, old, nullptr, &dst);
+    SDL_SetRenderTarget(r_, toSdl(to));
+    // Pixel for pixel: no blending, no filtering.
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+    SDL_Rect src{fx, fy, w, h}, dst{tx, ty, w, h};
+    bool ok = SDL_RenderCopy(r_, source, &src, &dst) == 0;
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
     SDL_SetRenderTarget(r_, prev);
     if (prev)
         SDL_RenderSetScale(r_, 1.f, 1.f);
     else
         applyDesignScale();
-    SDL_DestroyTexture(old);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return Handle(t);
+    return ok;
 }
 
 bool SdlRenderer::upload(Handle page, int x, int y, int w, int h, const void* pixels) {

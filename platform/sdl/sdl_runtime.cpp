@@ -470,10 +470,12 @@ void Runtime::frame(float dt) {
     }
     renderer_->present();
     // Once a scene change is over, the pictures and sounds of the scene
-    // before have been let go of; the memory they leave free in the middle
-    // of the heap goes back to the system.
+    // before have been let go of: the atlas pages they leave mostly empty
+    // are given up for pages sized to what the new scene shows, and the
+    // memory left free in the middle of the heap goes back to the system.
     if (d.getRunningScene() != settledScene_ && !d.isInTransition()) {
         settledScene_ = d.getRunningScene();
+        if (renderer_) renderer_->textures().compact();
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif

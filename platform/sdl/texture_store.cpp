@@ -160,6 +160,32 @@ void TextureStore::endFrame() {
     }
 }
 
+void TextureStore::compact() {
+    if (!atlas_ || !gpu_.pagesCanGrow()) return;
+    for (int page = 0; page < int(pageTex_.size()); ++page) {
+        long long pixels = (long long)atlas_->pageWidth(page) * atlas_->pageHeight(page);
+        // A page no bigger than 512 x 512 is left as it is: moving it would gain little.
+        if (!pageTex_[size_t(page)] || pixels <= 512 * 512 || atlas_->usedPixels(page) * 4 >= pixels) continue;
+        std::vector<Entry*> moving;
+        for (auto& [id, e] : cache_)
+            if (e.place.valid() && e.place.page == page) moving.push_back(&e);
+        // Tallest first: the new shelves fill best that way.
+        std::sort(moving.begin(), moving.end(), [](const Entry* a, const Entry* b) {
+            return a->place.h != b->place.h ? a->place.h > b->place.h : a->place.w > b->place.w;
+        });
+        atlas_->seal(page);
+        for (Entry* e : moving) {
+            eng::AtlasPages::Place from = e->place, to = atlas_->reserve(from.w, from.h);
+            // The page it came from may have been destroyed by then only once its last place went.
+            bool copied = to.valid() && gpu_.copy(pageTex_[size_t(page)], from.x, from.y, pageTex_[size_t(to.page)],
+                                                  to.x, to.y, from.w, from.h);
+            if (!copied) atlas_->release(to);  // made again from its file or style when next drawn
+            atlas_->release(e->place);
+            e->place = copied ? to : eng::AtlasPages::Place{};
+        }
+    }
+}
+
 void TextureStore::textureDestroyed(uint64_t id) {
     auto it = cache_.find(id);
     if (it == cache_.end()) return;

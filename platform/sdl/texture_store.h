@@ -40,6 +40,9 @@ public:
     virtual Handle growPage(Handle old, int oldW, int oldH, int w, int h) = 0;
     // w x h pixels (rows of w) into a page at (x, y).
     virtual bool upload(Handle page, int x, int y, int w, int h, const void* pixels) = 0;
+    // w x h pixels of page `from` at (fx, fy) copied as they are into page
+    // `to` at (tx, ty); false where pages cannot be copied on the GPU.
+    virtual bool copy(Handle from, int fx, int fy, Handle to, int tx, int ty, int w, int h) = 0;
     // A texture of its own for a picture in pixelFormat().
     virtual Handle makeTexture(SDL_Surface* s) = 0;
     // An off-screen canvas, fully transparent.
@@ -73,6 +76,12 @@ public:
     // back (a scene keeps its old labels, shrunk to nothing, for good); it
     // is drawn again from its style if it shows again.
     void endFrame();
+    // Once a scene change is over (between frames): a page that what is
+    // still held fills to less than a quarter is given up, its pictures
+    // and text copied on the GPU into the other pages or a new one that
+    // grows only as far as they need, so the pages shrink back to what the
+    // scene shows. Where pages cannot be copied (or grow), nothing moves.
+    void compact();
     // Drops every GPU texture; they are made again from the engine's
     // textures as they are drawn (after the graphics device was reset, or
     // before the renderer goes; a canvas comes back empty, and the renderer

@@ -133,3 +133,28 @@ TEST(AtlasPagesTest, APageIsSizedToWhatItHolds) {
     EXPECT_TRUE(gpu.paint(p, 1));
     EXPECT_TRUE(gpu.paint(big, 2));
 }
+
+// What a scene change leaves in a big page is moved out of it: the page
+// takes nothing new and goes with the last place moved.
+TEST(AtlasPagesTest, ASealedPageTakesNothingNewAndGoesWithItsLastPlace) {
+    GridPages gpu;
+    AtlasPages atlas(gpu, 1024, 256);
+    std::vector<AtlasPages::Place> places;
+    for (int i = 0; i < 20; ++i) places.push_back(atlas.reserve(200, 200));
+    ASSERT_EQ(atlas.pageCount(), 1);
+    EXPECT_EQ(atlas.usedPixels(0), 20LL * 200 * 200);
+    for (size_t i = 1; i < places.size(); ++i) atlas.release(places[i]);
+    EXPECT_EQ(atlas.usedPixels(0), 200LL * 200);
+    atlas.seal(0);
+    AtlasPages::Place moved = atlas.reserve(200, 200);
+    ASSERT_TRUE(moved.valid());
+    EXPECT_NE(moved.page, 0) << "a sealed page takes no new place, even with room";
+    EXPECT_EQ(atlas.pageWidth(moved.page), 256) << "the new page is sized to what it holds";
+    int grownBefore = gpu.grown;
+    AtlasPages::Place more = atlas.reserve(200, 200);
+    EXPECT_NE(more.page, 0);
+    EXPECT_GT(gpu.grown, grownBefore) << "the new page grew; the sealed one did not";
+    atlas.release(places[0]);
+    EXPECT_EQ(atlas.pageCount(), 1) << "the sealed page went with its last place";
+    EXPECT_EQ(gpu.pages.count(0), 0u);
+}

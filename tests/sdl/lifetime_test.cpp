@@ -1,6 +1,7 @@
 // How long pictures and text stay on the GPU: a scene's pictures go when the
 // scene after it is alone on screen and come back from their files when they
-// are drawn again; text gives its place in the pages back when it goes.
+// are drawn again; text gives its place in the pages back when it goes; a
+// page left mostly empty gives what it still holds to a page of its size.
 #include "engine/label.h"
 #include "tests/sdl/fixture.h"
 
@@ -107,6 +108,37 @@ TEST_P(LifetimeTest, TextUnseenForTwoSecondsGivesItsPlaceBackAndComesBackWhenSho
     auto after = draw();
     EXPECT_TRUE(near(at(*after, {300, 300}), shown, 0)) << "drawn again from its style";
     EXPECT_EQ(renderer->textures().atlas().placeCount(), 1);
+}
+
+// The pictures of a busy scene grew the page; the next scene shows one of
+// them: it is copied into a small page and the big one goes.
+TEST_P(LifetimeTest, APageLeftMostlyEmptyGivesWhatItHoldsToAPageOfItsSize) {
+    std::vector<eng::Sprite*> sprites;
+    for (int i = 0; i < 24; ++i) {
+        eng::Sprite* s = eng::Sprite::createWithTexture(solid(200, 200, {10 * i, 255 - 10 * i, 128, 255}));
+        s->setPosition(float(100 + (i % 6) * 180), float(100 + (i / 6) * 140));
+        layer->addChild(s);
+        sprites.push_back(s);
+    }
+    auto before = draw();
+    long long grown = renderer->textures().atlas().pagePixels();
+    ASSERT_GT(grown, 512LL * 512);
+    eng::Vec2 kept = sprites[23]->getPosition();
+    Rgba centre = at(*before, kept), corner = at(*before, {kept.x - 98, kept.y + 98});
+    // The others go, as a scene change lets go of the pictures before it.
+    for (int i = 0; i < 23; ++i) {
+        sprites[size_t(i)]->removeFromParent();
+        renderer->textureDestroyed(ownTextures[size_t(i)]->id());
+    }
+    EXPECT_EQ(renderer->textures().atlas().pagePixels(), grown) << "a page keeps its size while it holds anything";
+    renderer->textures().compact();
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), 1);
+    EXPECT_EQ(renderer->textures().atlas().pagePixels(), 256LL * 256);
+    int uploads = renderer->textures().uploads();
+    auto after = draw();
+    EXPECT_EQ(renderer->textures().uploads(), uploads) << "moved on the GPU, not made again";
+    EXPECT_TRUE(near(at(*after, kept), centre, 0));
+    EXPECT_TRUE(near(at(*after, {kept.x - 98, kept.y + 98}), corner, 0));
 }
 
 }  // namespace
