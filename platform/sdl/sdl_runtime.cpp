@@ -147,6 +147,15 @@ void applySurfaceAttributes() {
 
 bool Runtime::init(const Options& o) {
     opts_ = o;
+#ifdef __GLIBC__
+    // Big blocks (a software GL driver's textures, decoded pictures and
+    // sounds) are mapped on their own and go back to the system as soon as
+    // they are freed, as a phone's or a tablet's allocator does with them;
+    // left to itself, glibc raises this threshold each time such a block is
+    // freed and from then on keeps them in its heap, where a freed texture
+    // stays resident.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     eng::setLogSink([](eng::LogLevel level, const std::string& tag, const std::string& text) {
         const char* l = level == eng::LogLevel::Error ? "E" : level == eng::LogLevel::Info ? "I" : "D";
         std::fprintf(stderr, "%s %s: %s\n", l, tag.c_str(), text.c_str());
