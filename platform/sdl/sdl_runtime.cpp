@@ -507,13 +507,17 @@ bool Runtime::step() {
     last_ = now;
     // A stall (a debugger, a slow disk) does not become one huge step.
     if (dt > 0.1) dt = 0.1;
-    if (opts_.fixedStep) dt = 1.0 / 60.0;
+    // Up to a screenshot and through a recording every frame is 1/60 s of
+    // play, however long writing the pictures takes: they come out the same
+    // on every run.
+    bool recordNow = !opts_.recordDir.empty() && played_ + 1.0 / 60.0 <= opts_.recordFor + 1e-9;
+    bool shotAhead = !shotTaken_ && opts_.screenshotAfter >= 0;
+    if (opts_.fixedStep || recordNow || shotAhead) dt = 1.0 / 60.0;
     if (!d.isAnimating()) return true;
     played_ += dt;
-    bool shootNow = !shotTaken_ && opts_.screenshotAfter >= 0 && played_ >= opts_.screenshotAfter;
+    bool shootNow = shotAhead && played_ >= opts_.screenshotAfter;
     if (shootNow) pendingShot_ = opts_.screenshot;
     // Recording: each frame a picture, numbered in the order of play.
-    bool recordNow = !opts_.recordDir.empty() && played_ <= opts_.recordFor + 1e-9;
     if (recordNow) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%05ld.png", ++recorded_);
