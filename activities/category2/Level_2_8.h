@@ -25,6 +25,7 @@ public:
     void Start_Pause(float dt) override;
     // Number k was placed in the row: sparkle there, and praise once the row
     // is full (counting its filled places from `start`).
+    using ActivityFrame::Method_Step_1;
     void Method_Step_1(int start, int k);
 
 protected:

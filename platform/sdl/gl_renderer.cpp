@@ -435,10 +435,13 @@ void GlRenderer::drawQuads(int first, int quads) {
         if (pointerBase_ < 0 || first < pointerBase_ ||
             first + std::min(quads, kQuadsPerCall) > pointerBase_ + kQuadsPerCall) {
             pointerBase_ = first;
-            const char* base = reinterpret_cast<const char*>(size_t(first) * 4 * sizeof(eng::Vertex));
-            gl.VertexAttribPointer(kPosUv, 4, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex), base + offsetof(eng::Vertex, x));
+            // Offsets into the bound buffer, passed as pointers (added up as
+            // numbers: arithmetic on a null pointer is undefined).
+            const size_t base = size_t(first) * 4 * sizeof(eng::Vertex);
+            gl.VertexAttribPointer(kPosUv, 4, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex),
+                                   reinterpret_cast<const void*>(base + offsetof(eng::Vertex, x)));
             gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(eng::Vertex),
-                                   base + offsetof(eng::Vertex, color));
+                                   reinterpret_cast<const void*>(base + offsetof(eng::Vertex, color)));
         }
         int n = std::min(quads, pointerBase_ + kQuadsPerCall - first);
         gl.DrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT,

@@ -232,14 +232,30 @@ TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
             continue;
         }
         std::string k = c.check;
-        if (k == "seed") EXPECT_TRUE(o.seeded && o.seed == 42);
-        if (k == "window") EXPECT_TRUE(o.width == 1024 && o.height == 768);
-        if (k == "frames") EXPECT_EQ(o.frames, 10);
-        if (k == "shot") EXPECT_TRUE(o.screenshot == "a.png" && o.screenshotAfter == 1.5);
-        if (k == "record") EXPECT_TRUE(o.recordDir == "frames" && o.recordFor == 6.5);
-        if (k == "rest") EXPECT_EQ(rest, (std::vector<std::string>{"--scene", "Level_1"}));
-        if (k == "stats") EXPECT_TRUE(o.stats && o.fast && !o.fixedStep && rest.empty());
-        if (k == "sdl") EXPECT_EQ(o.renderer, "sdl");
+        if (k == "seed") {
+            EXPECT_TRUE(o.seeded && o.seed == 42);
+        }
+        if (k == "window") {
+            EXPECT_TRUE(o.width == 1024 && o.height == 768);
+        }
+        if (k == "frames") {
+            EXPECT_EQ(o.frames, 10);
+        }
+        if (k == "shot") {
+            EXPECT_TRUE(o.screenshot == "a.png" && o.screenshotAfter == 1.5);
+        }
+        if (k == "record") {
+            EXPECT_TRUE(o.recordDir == "frames" && o.recordFor == 6.5);
+        }
+        if (k == "rest") {
+            EXPECT_EQ(rest, (std::vector<std::string>{"--scene", "Level_1"}));
+        }
+        if (k == "stats") {
+            EXPECT_TRUE(o.stats && o.fast && !o.fixedStep && rest.empty());
+        }
+        if (k == "sdl") {
+            EXPECT_EQ(o.renderer, "sdl");
+        }
     }
     sdlrt::Options defaults;
     EXPECT_EQ(defaults.renderer, "gl");
