@@ -320,6 +320,7 @@ GpuTextures::Handle GlRenderer::growPage(Handle page, int oldW, int oldH, int w,
 }
 
 bool GlRenderer::copy(Handle from, int fx, int fy, Handle to, int tx, int ty, int w, int h) {
+    if (lost_) return false;  // the pages went with the context
     Functions& gl = *gl_;
     GLuint fbo = 0;
     // The source page is read through a framebuffer, pixel for pixel.
