@@ -59,4 +59,27 @@ bool pngIsWhole(const std::string& b, std::string& why) {
     return true;
 }
 
+PngHeader pngHeader(const std::string& b) {
+    PngHeader h;
+    h.width = pngNumber(b, 16);
+    h.height = pngNumber(b, 20);
+    enum : uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
+    uint8_t colourType = uint8_t(b[25]);
+    if (colourType == kGreyAlpha || colourType == kRgba) return h;
+    // The chunks before the pixels: a tRNS chunk makes a colour or a
+    // palette entry see-through.
+    for (size_t at = 8; at + 12 <= b.size();) {
+        uint32_t length = pngNumber(b, at);
+        if (b.compare(at + 4, 4, "IDAT") == 0) break;
+        if (b.compare(at + 4, 4, "tRNS") == 0) {
+            if (colourType != kPalette) return h;
+            for (uint32_t i = 0; i < length; ++i)
+                if (uint8_t(b[at + 8 + i]) != 255) return h;
+        }
+        at += 12 + size_t(length);
+    }
+    h.surelyOpaque = true;
+    return h;
+}
+
 }  // namespace eng

@@ -21,4 +21,16 @@ bool pngIsWhole(const std::string& bytes, std::string& why);
 // The four bytes at `at` as a PNG writes numbers (big-endian).
 uint32_t pngNumber(const std::string& bytes, size_t at);
 
+// What a whole PNG's chunks say before its pixels are decoded: its size,
+// and whether every pixel is sure to be fully opaque (no alpha channel and
+// no transparency chunk, or a palette whose transparency entries are all
+// opaque). A picture with an alpha channel, or with see-through palette
+// entries, is not known to be opaque until its pixels are looked at.
+struct PngHeader {
+    unsigned width = 0, height = 0;
+    bool surelyOpaque = false;
+};
+// Only for bytes that pngIsWhole found whole.
+PngHeader pngHeader(const std::string& wholeBytes);
+
 }  // namespace eng

@@ -40,63 +40,32 @@ void Texture::releaseSurface() {
 }
 
 namespace {
-// The pixels of a picture file, checked whole before they are decoded (a
-// decoder given a PNG cut short inside a chunk may never return), or
-// nullptr with what is wrong.
-SDL_Surface* decodePicture(const std::string& file, std::string& why) {
+// The bytes of a picture file, checked whole (a decoder given a PNG cut
+// short inside a chunk may never return), or nothing with what is wrong.
+std::optional<std::string> wholePicture(const std::string& file, std::string& why) {
     std::optional<std::string> bytes = assets::readFile(file);
     if (!bytes) {
         why = "picture not found";
-        return nullptr;
+        return std::nullopt;
     }
     std::string wrong;
     if (!pngIsWhole(*bytes, wrong)) {
         why = "picture cannot be decoded: " + wrong;
-        return nullptr;
+        return std::nullopt;
     }
+    return bytes;
+}
+
+// The pixels of a picture file, checked whole before they are decoded, or
+// nullptr with what is wrong.
+SDL_Surface* decodePicture(const std::string& file, std::string& why) {
+    std::optional<std::string> bytes = wholePicture(file, why);
+    if (!bytes) return nullptr;
     SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
     if (!s) why = std::string("picture cannot be decoded: ") + IMG_GetError();
     return s;
 }
 
-// What a missing or broken picture shows: a grey square with a darker
-// border, big enough to be seen and to be tapped.
-SDL_Surface* standIn() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kStandInSize, kStandInSize, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 90, 90, 255));
-    SDL_Rect inner{6, 6, kStandInSize - 12, kStandInSize - 12};
-    SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 190, 190, 190, 255));
-    return s;
-}
-}  // namespace
-
-SDL_Surface* Texture::loadPixels() const {
-    if (surface_ || source_.empty()) return surface_;
-    std::string why;
-    surface_ = decodePicture(source_, why);
-    if (!surface_) {
-        // The file went bad after it was first read: the stand-in shows.
-        assets::reportMissing(name_, why);
-        surface_ = standIn();
-    }
-    return surface_;
-}
-
-void Texture::dropPixels() const {
-    if (source_.empty() || !surface_) return;
-    SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-}
-
-void Texture::setText(const TextStyle& style, int w, int h) {
-    style_ = style;
-    w_ = w;
-    h_ = h;
-    ++version_;
-}
-
-namespace {
 // Whether every pixel is opaque: no colour key, no see-through palette
 // entry, no alpha below full in the pixels.
 bool fullyOpaque(SDL_Surface* s) {
@@ -122,7 +91,45 @@ bool fullyOpaque(SDL_Surface* s) {
     SDL_UnlockSurface(s);
     return opaque;
 }
+
+// What a missing or broken picture shows: a grey square with a darker
+// border, big enough to be seen and to be tapped.
+SDL_Surface* standIn() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kStandInSize, kStandInSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 90, 90, 255));
+    SDL_Rect inner{6, 6, kStandInSize - 12, kStandInSize - 12};
+    SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 190, 190, 190, 255));
+    return s;
+}
 }  // namespace
+
+SDL_Surface* Texture::loadPixels() const {
+    if (surface_ || source_.empty()) return surface_;
+    std::string why;
+    surface_ = decodePicture(source_, why);
+    if (!surface_) {
+        // The file went bad after it was first read: the stand-in shows.
+        assets::reportMissing(name_, why);
+        surface_ = standIn();
+    }
+    // Now known for sure from the pixels (the file's chunks may not have said).
+    if (surface_) opaque_ = fullyOpaque(surface_);
+    return surface_;
+}
+
+void Texture::dropPixels() const {
+    if (source_.empty() || !surface_) return;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
+
+void Texture::setText(const TextStyle& style, int w, int h) {
+    style_ = style;
+    w_ = w;
+    h_ = h;
+    ++version_;
+}
 
 Texture* TextureCache::image(const std::string& file) {
     if (file.empty()) return nullptr;
@@ -130,22 +137,31 @@ Texture* TextureCache::image(const std::string& file) {
     if (it != images_.end()) return it->second.get();
     // A picture that is missing or broken is said once, in one line naming
     // the file, and a stand-in takes its place so that a button still shows
-    // and answers; the picture is checked whole before it is decoded.
+    // and answers. A whole picture is not decoded yet: its size (and
+    // whether it is opaque, where its chunks can say) comes from its
+    // chunks, and its pixels are decoded when it is first drawn, so a
+    // picture that is made and not yet shown (a completion popup, a
+    // button's other state) costs neither the time nor the memory.
     std::string why;
-    SDL_Surface* s = decodePicture(file, why);
-    if (!s) {
+    std::unique_ptr<Texture> tex;
+    if (std::optional<std::string> bytes = wholePicture(file, why)) {
+        PngHeader header = pngHeader(*bytes);
+        tex = std::make_unique<Texture>(TextureKind::Image, file, int(header.width), int(header.height));
+        tex->setSourceFile(file);
+        tex->setOpaque(header.surelyOpaque);
+    } else {
         failed_[file] = true;
         assets::reportMissing(file, why);
-        s = standIn();
-    }
-    if (!s) return nullptr;
-    auto tex = std::make_unique<Texture>(TextureKind::Image, file, s->w, s->h);
-    if (!failed_.count(file)) tex->setSourceFile(file);  // a stand-in has no file to reload
-    tex->setOpaque(fullyOpaque(s));
-    if (keepPixels_) {
-        tex->setSurface(s);
-    } else {
-        SDL_FreeSurface(s);
+        SDL_Surface* s = standIn();
+        if (!s) return nullptr;
+        // A stand-in has no file to be decoded from again: it keeps its pixels.
+        tex = std::make_unique<Texture>(TextureKind::Image, file, s->w, s->h);
+        tex->setOpaque(fullyOpaque(s));
+        if (keepPixels_) {
+            tex->setSurface(s);
+        } else {
+            SDL_FreeSurface(s);
+        }
     }
     Texture* raw = tex.get();
     images_[file] = std::move(tex);

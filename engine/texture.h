@@ -88,7 +88,8 @@ public:
     // picture with a source file does, the others have no way back.
     void dropPixels() const;
 
-    // Every pixel of the picture is fully opaque (known from its decoding).
+    // Every pixel of the picture is fully opaque: known from the file's
+    // chunks where they can say, and for sure once it is decoded.
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool o) { opaque_ = o; }
 
@@ -104,14 +105,15 @@ private:
     // A cache of the source file's contents, hence mutable.
     mutable SDL_Surface* surface_ = nullptr;
     std::string source_;
-    bool opaque_ = false;
+    mutable bool opaque_ = false;  // made exact when the pixels are decoded
     TextStyle style_;
 };
 
 // The side of the square that stands in for a missing or broken picture.
 constexpr int kStandInSize = 128;
 
-// Pictures by bare file name, decoded once and shared for the whole process.
+// Pictures by bare file name, checked and sized once and shared for the
+// whole process; their pixels are decoded when a renderer first draws them.
 class TextureCache {
 public:
     // A picture that is missing or cannot be decoded is logged (once per
@@ -122,8 +124,8 @@ public:
     // Asks again for pictures that failed before (a new runtime, a new
     // asset folder), so each run reports its own missing names.
     void forgetFailures();
-    // When false (the headless runtime), pixels are dropped after decoding:
-    // only the real size is kept.
+    // When false (the headless runtime), a stand-in for a broken picture
+    // keeps only its size, not its pixels.
     void setKeepPixels(bool keep) { keepPixels_ = keep; }
     // After a scene change: every picture that none of `inUse` is lets go
     // of its pixels and of the renderer's copy. The picture itself (its

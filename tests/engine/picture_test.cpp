@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <SDL_image.h>
 #include <SDL_stdinc.h>
 
 #include "engine/assets.h"
@@ -109,6 +110,32 @@ TEST(PngCheck, EveryPictureOfTheGameIsWhole) {
         ++pictures;
     }
     EXPECT_GT(pictures, 100);
+}
+
+// A picture's size and opacity are taken from its chunks before its pixels
+// are decoded: the size must be the decoded one, and a picture called
+// opaque must be opaque in every pixel (what covers the screen hides what
+// is behind it). One that cannot be told from the chunks is found opaque
+// once decoded.
+TEST(PngCheck, WhatTheChunksSayOfEveryPictureIsWhatItsPixelsShow) {
+    int opaque = 0;
+    for (const std::string& entry : assets::listed()) {
+        if (entry.size() < 4 || entry.compare(entry.size() - 4, 4, ".png") != 0) continue;
+        SCOPED_TRACE(entry);
+        std::string bytes = *assets::readFile(entry.substr(entry.rfind('/') + 1));
+        PngHeader header = pngHeader(bytes);
+        SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        ASSERT_NE(s, nullptr) << IMG_GetError();
+        EXPECT_EQ(int(header.width), s->w);
+        EXPECT_EQ(int(header.height), s->h);
+        Texture t(TextureKind::Image, "picture", s->w, s->h);
+        t.setSourceFile(entry.substr(entry.rfind('/') + 1));
+        SDL_FreeSurface(s);
+        ASSERT_NE(t.loadPixels(), nullptr);
+        if (header.surelyOpaque) EXPECT_TRUE(t.isOpaque()) << "called opaque, but some pixel is see-through";
+        opaque += t.isOpaque();
+    }
+    EXPECT_GT(opaque, 20) << "the backgrounds are opaque";
 }
 
 }  // namespace
