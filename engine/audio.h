@@ -46,8 +46,10 @@ private:
     uint32_t next_ = 0;
 };
 
-// Length in seconds of an MP3 file's contents, by walking its frame headers
-// (0 when they hold no MPEG audio frames).
+// Length in seconds of the sound an MP3 file decodes to, by walking its
+// frame headers: the encoder's info frame is no sound, and the delay and
+// padding its tag names are left out, as the decoder leaves them out (0 when
+// the file holds no MPEG audio frames).
 double mp3Duration(const std::string& bytes);
 
 }  // namespace eng

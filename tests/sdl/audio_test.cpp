@@ -1,5 +1,6 @@
 // The mixer on SDL's dummy audio driver (it plays in real time, silently).
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,6 +39,26 @@ protected:
 };
 
 }  // namespace
+
+// The headless runtime's sound lengths are the decoder's: a click of three
+// frames, voices, and the stereo music, each decoded whole by the mixer.
+TEST_F(MixerTest, MeasuredLengthIsTheDecodedLength) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    const Uint32 frameBytes = Uint32(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+    for (const char* file : {"Tap_3.mp3", kShort, kLong, "Title_Sound.mp3", "Welldone.mp3", "BG.mp3"}) {
+        SCOPED_TRACE(file);
+        auto bytes = eng::assets::readFile(file);
+        ASSERT_TRUE(bytes);
+        Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+        ASSERT_NE(c, nullptr) << Mix_GetError();
+        const double decoded = double(c->alen / frameBytes);
+        Mix_FreeChunk(c);
+        // At the device's rate (the files' own), to the sample.
+        EXPECT_NEAR(eng::mp3Duration(*bytes) * rate, decoded, 0.5);
+    }
+}
 
 TEST_F(MixerTest, EndedIdNeverStopsANewerSoundOnTheSameChannel) {
     uint32_t first = audio->playEffect(kShort);
