@@ -132,7 +132,9 @@ TEST(PngCheck, WhatTheChunksSayOfEveryPictureIsWhatItsPixelsShow) {
         t.setSourceFile(entry.substr(entry.rfind('/') + 1));
         SDL_FreeSurface(s);
         ASSERT_NE(t.loadPixels(), nullptr);
-        if (header.surelyOpaque) EXPECT_TRUE(t.isOpaque()) << "called opaque, but some pixel is see-through";
+        if (header.surelyOpaque) {
+            EXPECT_TRUE(t.isOpaque()) << "called opaque, but some pixel is see-through";
+        }
         opaque += t.isOpaque();
     }
     EXPECT_GT(opaque, 20) << "the backgrounds are opaque";
