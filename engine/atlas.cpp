@@ -12,8 +12,8 @@ int roundUpToPowerOfTwo(int v, int atLeast) {
 }
 }  // namespace
 
-AtlasPages::AtlasPages(Backend& backend, int maxSize, int firstSize)
-    : backend_(backend), maxSize_(maxSize), firstSize_(std::min(firstSize, maxSize)) {}
+AtlasPages::AtlasPages(Backend& backend, int maxSize, int firstSize, int corner)
+    : backend_(backend), maxSize_(maxSize), firstSize_(std::min(firstSize, maxSize)), corner_(corner) {}
 
 AtlasPages::~AtlasPages() { clear(); }
 
@@ -76,9 +76,12 @@ bool AtlasPages::placeInPage(int page, int w, int h, bool tight, Place& out) {
                 break;
             }
     }
-    if (!best && tight && p.nextY + h <= p.h) {
-        p.shelves.push_back({p.nextY, h, 0, {{0, p.w}}});
-        p.nextY += h;
+    // The first shelf leaves the corner out (and so stands at least as tall).
+    bool first = p.nextY == 0;
+    int shelfH = first ? std::max(h, corner_) : h;
+    if (!best && tight && p.nextY + shelfH <= p.h && (!first || corner_ + w <= p.w)) {
+        p.shelves.push_back({p.nextY, shelfH, 0, {{first ? corner_ : 0, p.w}}});
+        p.nextY += shelfH;
         best = &p.shelves.back();
     }
     int x = 0;
@@ -114,7 +117,7 @@ bool AtlasPages::grow(int page) {
 
 AtlasPages::Place AtlasPages::reserve(int w, int h) {
     Place out;
-    if (w <= 0 || h <= 0 || w > maxSize_ || h > maxSize_) return out;
+    if (w <= 0 || h <= 0 || w + corner_ > maxSize_ || h > maxSize_) return out;
     // Room in a page as it is, then room on a taller shelf, then a grown
     // page, and only then a new page.
     for (bool tight : {true, false})
@@ -128,7 +131,7 @@ AtlasPages::Place AtlasPages::reserve(int w, int h) {
     if (slot == pages_.size()) pages_.emplace_back();
     Page& p = pages_[slot];
     p = Page{};
-    p.w = roundUpToPowerOfTwo(w, firstSize_);
+    p.w = roundUpToPowerOfTwo(w + corner_, firstSize_);
     p.h = roundUpToPowerOfTwo(h, firstSize_);
     if (!backend_.createPage(int(slot), p.w, p.h)) {
         p = Page{};

@@ -36,7 +36,9 @@ public:
     };
 
     // Pages grow from `firstSize` x `firstSize` up to `maxSize` a side.
-    AtlasPages(Backend& backend, int maxSize, int firstSize = 256);
+    // The top left `corner` x `corner` pixels of every page are never handed
+    // out (the renderer keeps its own pixels there).
+    AtlasPages(Backend& backend, int maxSize, int firstSize = 256, int corner = 0);
     ~AtlasPages();
     AtlasPages(const AtlasPages&) = delete;
     AtlasPages& operator=(const AtlasPages&) = delete;
@@ -83,7 +85,7 @@ private:
     bool grow(int page);
 
     Backend& backend_;
-    int maxSize_, firstSize_;
+    int maxSize_, firstSize_, corner_;
     std::vector<Page> pages_;
 };
 

@@ -199,7 +199,8 @@ bool GlRenderer::start(std::string& why) {
     GLint most = 0;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
     maxTexture_ = most;
-    // Solid colour quads sample one white texel.
+    // Solid colour quads sample a white texel in an atlas page, or this
+    // texture while there is none.
     const uint32_t white = 0xffffffff;
     white_ = newTexture(1, 1, &white);
 
@@ -403,9 +404,8 @@ void GlRenderer::addQuads(const std::vector<eng::DrawCmd>& cmds) {
             known = true;
             if (c.texture) {
                 b = store_.bind(c.texture);
-            } else {
-                b = TextureStore::Binding{};
-                b.tex = white_;
+            } else if (b = store_.solid(batch ? batch->tex : 0); !b.tex) {
+                b.tex = white_;  // no atlas page yet
             }
         }
         if (!b.tex) continue;  // nothing to show (missing font, empty text)

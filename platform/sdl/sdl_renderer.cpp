@@ -207,14 +207,15 @@ void SdlRenderer::drawList(const std::vector<eng::DrawCmd>& cmds, float flipHeig
     batchTex = nullptr;
     bool open = false;
     const eng::Texture* lastTex = nullptr;
+    bool known = false;
     TextureStore::Binding b;
     for (const eng::DrawCmd& c : cmds) {
-        if (!c.texture) {
-            b = TextureStore::Binding{};
-            lastTex = nullptr;
-        } else if (c.texture != lastTex) {
-            b = store_.bind(c.texture);
+        if (!known || c.texture != lastTex) {
+            // Solid colour quads sample the white texel of an atlas page
+            // (untextured while there is none).
+            b = c.texture ? store_.bind(c.texture) : store_.solid(Handle(batchTex));
             lastTex = c.texture;
+            known = true;
         }
         SDL_Texture* t = toSdl(b.tex);
         if (c.texture && !t) continue;  // nothing to show (missing font, empty text)

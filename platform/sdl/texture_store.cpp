@@ -6,6 +6,12 @@
 
 namespace sdlrt {
 
+namespace {
+// The corner of every page that holds the white texel of solid colour
+// quads, in the middle of a repeated edge like any picture's.
+constexpr int kSolidCorner = 3;
+}  // namespace
+
 TextureStore::TextureStore(GpuTextures& gpu) : gpu_(gpu) {}
 
 // The renderer calls forget() while its GPU calls still work.
@@ -17,7 +23,8 @@ eng::AtlasPages& TextureStore::pages() {
         // Pages begin at 256 x 256 and grow where the GPU can copy a page
         // into a bigger one; elsewhere they are made at full size at once.
         eng::AtlasPages::Backend& backend = *this;
-        atlas_ = std::make_unique<eng::AtlasPages>(backend, pageSize_, gpu_.pagesCanGrow() ? 256 : pageSize_);
+        atlas_ =
+            std::make_unique<eng::AtlasPages>(backend, pageSize_, gpu_.pagesCanGrow() ? 256 : pageSize_, kSolidCorner);
     }
     return *atlas_;
 }
@@ -31,9 +38,34 @@ bool TextureStore::createPage(int page, int w, int h) {
         eng::logError("render", std::string("no atlas page, pictures are drawn one by one: ") + SDL_GetError());
         return false;
     }
+    const uint32_t white[kSolidCorner * kSolidCorner] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff,
+                                                         0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
+    if (!gpu_.upload(t, 0, 0, kSolidCorner, kSolidCorner, white)) {
+        gpu_.destroy(t);
+        return false;
+    }
     if (size_t(page) >= pageTex_.size()) pageTex_.resize(size_t(page) + 1, 0);
     pageTex_[size_t(page)] = t;
     return true;
+}
+
+TextureStore::Binding TextureStore::solid(GpuTextures::Handle page) const {
+    int in = -1;
+    for (size_t i = 0; i < pageTex_.size(); ++i) {
+        if (!pageTex_[i]) continue;
+        if (in < 0 || pageTex_[i] == page) in = int(i);
+        if (pageTex_[i] == page) break;
+    }
+    if (in < 0) return {};
+    Binding b;
+    b.tex = pageTex_[size_t(in)];
+    b.inAtlas = true;
+    b.w = b.h = 1;
+    // Every corner of the quad samples the middle of the texel.
+    b.u0 = float(kSolidCorner) / 2 / float(atlas_->pageWidth(in));
+    b.v0 = float(kSolidCorner) / 2 / float(atlas_->pageHeight(in));
+    b.su = b.sv = 0;
+    return b;
 }
 
 bool TextureStore::growPage(int page, int w, int h) {

@@ -70,6 +70,12 @@ public:
     // Made or re-made as needed. A page may grow while a texture is made:
     // bindings taken before then are out of date.
     Binding bind(const eng::Texture* tex);
+    // Where solid colour quads (lines, fades, coloured boxes) sample: the
+    // white texel kept in the corner of every atlas page, in `page` when it
+    // is one (so that they join the batch of the pictures drawn before
+    // them), else in any page. tex is 0 while there is no page (the renderer
+    // uses a white texture of its own then).
+    Binding solid(GpuTextures::Handle page) const;
     // Lets go of the copy of texture `id` (gone, or not needed for now).
     void textureDestroyed(uint64_t id);
     // Called once a frame. Text not drawn for two seconds gives its place

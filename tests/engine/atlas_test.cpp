@@ -63,23 +63,36 @@ public:
 }  // namespace
 
 TEST(AtlasPagesTest, PlacesNeverOverlapAndGrowingPagesKeepWhatTheyHold) {
-    GridPages gpu;
-    AtlasPages atlas(gpu, 1024, 128);
-    std::vector<AtlasPages::Place> places;
-    // Pictures and text lines of many sizes, as a scene has.
-    for (int i = 0; i < 120; ++i) {
-        int w = 10 + (i * 37) % 150, h = 8 + (i * 23) % 90;
-        AtlasPages::Place p = atlas.reserve(w, h);
-        ASSERT_TRUE(p.valid()) << i;
-        EXPECT_EQ(p.w, w);
-        EXPECT_EQ(p.h, h);
-        ASSERT_TRUE(gpu.paint(p, i + 1)) << "place " << i << " overlaps another";
-        places.push_back(p);
+    // With and without a corner that the renderer keeps for itself.
+    for (int corner : {0, 3}) {
+        GridPages gpu;
+        AtlasPages atlas(gpu, 1024, 128, corner);
+        std::vector<AtlasPages::Place> places;
+        // Pictures and text lines of many sizes, as a scene has.
+        for (int i = 0; i < 120; ++i) {
+            int w = 10 + (i * 37) % 150, h = 8 + (i * 23) % 90;
+            AtlasPages::Place p = atlas.reserve(w, h);
+            ASSERT_TRUE(p.valid()) << i;
+            EXPECT_EQ(p.w, w);
+            EXPECT_EQ(p.h, h);
+            ASSERT_TRUE(gpu.paint(p, i + 1)) << "place " << i << " overlaps another";
+            places.push_back(p);
+        }
+        EXPECT_GT(gpu.grown, 0) << "the first page began small";
+        for (size_t i = 0; i < places.size(); ++i) EXPECT_TRUE(gpu.holds(places[i], int(i) + 1)) << i;
+        EXPECT_EQ(atlas.placeCount(), 120);
+        for (auto& [page, g] : gpu.pages)
+            for (int y = 0; y < corner; ++y)
+                for (int x = 0; x < corner; ++x)
+                    EXPECT_EQ(g.px[size_t(y * g.w + x)], 0) << "page " << page << "'s corner is handed out";
+        EXPECT_FALSE(atlas.reserve(1025, 10).valid()) << "bigger than any page";
+        // A place as wide as a first page gets one (with room for the corner).
+        GridPages other;
+        AtlasPages fresh(other, 1024, 128, corner);
+        AtlasPages::Place wide = fresh.reserve(128, 8);
+        ASSERT_TRUE(wide.valid()) << "corner " << corner;
+        EXPECT_TRUE(wide.x >= corner || wide.y >= corner) << "clear of the corner";
     }
-    EXPECT_GT(gpu.grown, 0) << "the first page began small";
-    for (size_t i = 0; i < places.size(); ++i) EXPECT_TRUE(gpu.holds(places[i], int(i) + 1)) << i;
-    EXPECT_EQ(atlas.placeCount(), 120);
-    EXPECT_FALSE(atlas.reserve(1025, 10).valid()) << "bigger than any page";
 }
 
 TEST(AtlasPagesTest, PlacesGivenBackAreTakenBeforeANewPageAndEmptyPagesGo) {

@@ -309,8 +309,10 @@ TEST_P(WindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
         int calls;
     };
     List same(200, {a, eng::BlendFunc::normal()});
-    List smallMixed, bigMixed, blends;
+    // (No texture: a line, a solid colour quad.)
+    List smallMixed, bigMixed, blends, lines;
     for (int i = 0; i < 100; ++i) smallMixed.push_back({i % 2 ? a : b, eng::BlendFunc::normal()});
+    for (int i = 0; i < 30; ++i) lines.push_back({i % 3 ? a : nullptr, eng::BlendFunc::normal()});
     for (int i = 0; i < 10; ++i) bigMixed.push_back({i % 2 ? a : big, eng::BlendFunc::normal()});
     for (int i = 0; i < 10; ++i)
         blends.push_back({i % 3 ? a : b, i < 5 ? eng::BlendFunc::normal() : eng::BlendFunc::additive()});
@@ -319,17 +321,28 @@ TEST_P(WindowTest, QuadsShareOneDrawCallPerRunOfTextureAndBlend) {
         {"two small pictures in turn", smallMixed, 1},
         {"a big picture in turn with a small one", bigMixed, 10},
         {"normal, then additive", blends, 2},
+        {"lines between small pictures", lines, 1},
     };
     for (const Case& c : cases) {
         layer->removeAllChildren();
         int i = 0;
         for (auto& [t, bl] : c.sprites) {
-            eng::Sprite* s = eng::Sprite::createWithTexture(t);
-            s->setBlendFunc(bl);
-            s->setScale(t == big ? 0.05f : 1.f);
-            s->setPosition(float(20 + (i * 7) % 1100), float(20 + (i * 13) % 600));
-            s->setLocalZOrder(i++);
-            layer->addChild(s);
+            eng::Vec2 p{float(20 + (i * 7) % 1100), float(20 + (i * 13) % 600)};
+            eng::Node* n = nullptr;
+            if (t) {
+                eng::Sprite* s = eng::Sprite::createWithTexture(t);
+                s->setBlendFunc(bl);
+                s->setScale(t == big ? 0.05f : 1.f);
+                s->setPosition(p);
+                n = s;
+            } else {
+                eng::DrawNode* line = eng::DrawNode::create();
+                line->setLineWidth(3);
+                line->drawLine(p, p + eng::Vec2{30, 10}, {1, 1, 0, 1});
+                n = line;
+            }
+            n->setLocalZOrder(i++);
+            layer->addChild(n);
         }
         draw();
         EXPECT_EQ(renderer->stats().drawCalls, c.calls) << c.name;
