@@ -484,7 +484,7 @@ void Runtime::frame(float dt) {
     // memory left free in the middle of the heap goes back to the system.
     if (d.getRunningScene() != settledScene_ && !d.isInTransition()) {
         settledScene_ = d.getRunningScene();
-        if (renderer_) renderer_->textures().compact();
+        if (renderer_ && !renderer_->lost()) renderer_->textures().compact();
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif
