@@ -3,7 +3,6 @@
 #include "app/Level_1.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <map>
 
 #include "app/GameState.h"
+#include "engine/command_line.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 
@@ -114,26 +114,35 @@ std::vector<std::string> sceneNames() {
     return names;
 }
 
+namespace {
+// The global called `name` and the value `text` gives it; what is wrong
+// otherwise.
+std::string readSharedState(const std::string& name, const std::string& text, const Global*& global, long long& value) {
+    for (const Global& g : kGlobals)
+        if (name == g.name) {
+            global = &g;
+            return eng::readDecimal(text, g.lo, g.hi, value);
+        }
+    return "no shared global called \"" + name + "\"";
+}
+}  // namespace
+
+std::string sharedStateProblem(const std::string& name, const std::string& value) {
+    const Global* g = nullptr;
+    long long v = 0;
+    return readSharedState(name, value, g, v);
+}
+
 bool setSharedState(const std::string& name, const std::string& value) {
-    for (const Global& g : kGlobals) {
-        if (name != g.name) continue;
-        errno = 0;
-        char* end = nullptr;
-        long long v = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || !end || *end || errno == ERANGE) {
-            eng::logError("SceneRegistry", name + "=" + value + ": not a whole number");
-            return false;
-        }
-        if (v < g.lo || v > g.hi) {
-            eng::logError("SceneRegistry", name + "=" + value + ": out of range " + std::to_string(g.lo) + " to " +
-                                               std::to_string(g.hi));
-            return false;
-        }
-        store(g, v);
-        return true;
+    const Global* g = nullptr;
+    long long v = 0;
+    std::string why = readSharedState(name, value, g, v);
+    if (!why.empty()) {
+        eng::logError("SceneRegistry", name + "=" + value + ": " + why);
+        return false;
     }
-    eng::logError("SceneRegistry", "no shared global called \"" + name + "\"");
-    return false;
+    store(*g, v);
+    return true;
 }
 
 void selectAsTheMenuWould(const std::string& scene) { Level_1::selectAsTheMenuWould(scene); }

@@ -24,6 +24,9 @@ std::vector<std::string> sceneNames();
 // "whichChar", ...). False, with a log line, for an unknown name or a value
 // that is not a number.
 bool setSharedState(const std::string& name, const std::string& value);
+// What setSharedState would refuse, without setting or logging anything: ""
+// when it would take the value.
+std::string sharedStateProblem(const std::string& name, const std::string& value);
 // Puts every global back to its value at process start (between tests).
 void resetSharedState();
 // Sets the category and its selection global as the menu item that opens

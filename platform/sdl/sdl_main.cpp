@@ -1,9 +1,9 @@
 // pebblewick: the game in a desktop window.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/command_line.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "platform/sdl/demo_scene.h"
@@ -11,6 +11,7 @@
 
 #ifdef PEBBLEWICK_HAVE_GAME
 #include "app/SceneRegistry.h"
+#include "app/StartOptions.h"
 #include "tools/autoplay/Tour.h"
 #include "tools/autoplay/WindowDriver.h"
 #endif
@@ -52,53 +53,30 @@ int autoplayInWindow(sdlrt::Runtime& rt, const std::string& scene, double mistak
 
 int main(int argc, char** argv) {
     sdlrt::Options opts;
-    std::vector<std::string> rest;
-    std::string error;
-    if (!sdlrt::parseOptions(argc, argv, opts, rest, error)) {
-        std::fprintf(stderr, "pebblewick: %s\n%s", error.c_str(), sdlrt::usage().c_str());
-        return 2;
-    }
-    std::string sceneName;
     bool demo = false;
-    bool autoplayOn = false;
-    double mistakes = 0;
-    std::vector<std::pair<std::string, std::string>> sets;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == "--help" || rest[i] == "-h") {
-            std::fputs(sdlrt::usage().c_str(), stdout);
-            return 0;
-        } else if (rest[i] == "--demo") {
-            demo = true;
-        } else if (rest[i] == "--autoplay") {
-            autoplayOn = true;
-            opts.fixedStep = true;
-        } else if (rest[i] == "--mistakes" && i + 1 < rest.size()) {
-            char* end = nullptr;
-            mistakes = std::strtod(rest[++i].c_str(), &end);
-            if (!end || *end || mistakes < 0 || mistakes > 1) {
-                std::fprintf(stderr, "pebblewick: --mistakes needs a fraction from 0 to 1\n");
-                return 2;
-            }
-        } else if (rest[i] == "--list-scenes") {
+    eng::CommandLine cl("pebblewick", "The game in a desktop window.");
+    sdlrt::addOptions(cl, opts);
+    cl.flag("--demo", "a scene of engine parts only", demo);
 #ifdef PEBBLEWICK_HAVE_GAME
-            for (const std::string& n : game::sceneNames()) std::printf("%s\n", n.c_str());
+    game::StartChoice start;
+    bool listScenes = false, autoplayOn = false;
+    double mistakes = 0;
+    game::addStartOptions(cl, start, "start in this scene, with the shared state its menu item writes");
+    cl.flag("--list-scenes", "print the names of the scenes and exit", listScenes);
+    cl.flag("--autoplay", "play --scene (or the whole tour) to its end as a child would, then exit", autoplayOn)
+        .then([&opts] { opts.fixedStep = true; });
+    cl.number("--mistakes", "FRACTION", "with --autoplay: before about this fraction of its right moves, a wrong one",
+              mistakes, 0.0, 1.0);
 #endif
-            return 0;
-        } else if (rest[i] == "--scene" && i + 1 < rest.size()) {
-            sceneName = rest[++i];
-        } else if (rest[i] == "--set" && i + 1 < rest.size()) {
-            std::string kv = rest[++i];
-            auto eq = kv.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                std::fprintf(stderr, "pebblewick: --set needs NAME=VALUE\n");
-                return 2;
-            }
-            sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
-        } else {
-            std::fprintf(stderr, "pebblewick: unknown option %s\n%s", rest[i].c_str(), sdlrt::usage().c_str());
-            return 2;
-        }
+    if (auto code = cl.parse(argc, argv)) return *code;
+#ifdef PEBBLEWICK_HAVE_GAME
+    if (listScenes) {
+        for (const std::string& n : game::sceneNames()) std::printf("%s\n", n.c_str());
+        return 0;
     }
+    if (autoplayOn && !start.scene.empty() && !autoplay::playerFor(start.scene))
+        return cl.refuse("--scene", "no autoplayer for \"" + start.scene + "\"");
+#endif
 
     eng::Director& d = eng::Director::get();
 #ifdef PEBBLEWICK_HAVE_GAME
@@ -123,21 +101,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A scene started directly is the one its menu item opens, unless --set says otherwise.
-    if (!sceneName.empty()) game::selectAsTheMenuWould(sceneName);
-    for (auto& [k, v] : sets)
-        if (!game::setSharedState(k, v)) return 2;
-    if (!sceneName.empty()) {
-        eng::Scene* s = game::createSceneByName(sceneName);
-        if (!s) {
-            eng::logError("main", "no scene named " + sceneName);
-            return 2;
-        }
+    game::applyStartChoice(start);
+    if (!start.scene.empty()) {
+        eng::Scene* s = game::createSceneByName(start.scene);
+        if (!s) return 2;  // logged: the scene cannot be built
         d.replaceScene(s, 0);
     }
-    if (autoplayOn) return autoplayInWindow(rt, sceneName, mistakes, opts.seed);
+    if (autoplayOn) return autoplayInWindow(rt, start.scene, mistakes, opts.seed);
 #else
-    if (!sets.empty() || !sceneName.empty())
-        eng::logError("main", "built without the game: --scene and --set do nothing");
     d.setView(d.createView("Pebblewick"));
     d.getView()->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::ExactFit);
     d.runWithScene(sdlrt::createDemoScene());

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -14,6 +15,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/command_line.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -24,94 +26,59 @@ namespace sdlrt {
 
 // --- options -----------------------------------------------------------------
 
-std::string usage() {
-    return "usage: pebblewick [--seed N] [--window WxH] [--frames N] [--screenshot FILE SECONDS [--keep-running]]\n"
-           "                  [--shots DIR] [--no-vsync] [--renderer gl|sdl] [--scene NAME] [--set NAME=VALUE]...\n"
-           "                  [--list-scenes] [--demo] [--autoplay [--mistakes FRACTION]] [--fast] [--stats]\n"
-           "                  [--record DIR SECONDS]\n"
-           "  F12 writes the current frame to DIR/pebblewick-NNN.png (DIR defaults to the current folder).\n"
-           "  --autoplay plays --scene to its end as a child would, or without --scene the whole tour of the game,\n"
-           "  and exits; --fast runs its frames as fast as they go; --stats writes one JSON line a second.\n"
-           "  --record writes every frame of the first SECONDS of play to DIR/frame-NNNNN.png.\n"
-           "  --renderer sdl draws with SDL's renderer instead of OpenGL ES 2 (also chosen by itself where\n"
-           "  OpenGL ES 2 cannot start).\n";
-}
-
-namespace {
-bool wholeNumber(const std::string& s, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return end && *end == '\0';
-}
-// A number of seconds, zero or more.
-bool seconds(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' && out >= 0;
-}
-}  // namespace
-
-bool parseOptions(int argc, char** argv, Options& o, std::vector<std::string>& rest, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto need = [&](int n) {
-            if (i + n >= argc) {
-                error = a + " needs " + std::to_string(n) + (n == 1 ? " value" : " values");
-                return false;
-            }
-            return true;
-        };
-        long long n = 0;
-        if (a == "--seed") {
-            if (!need(1)) return false;
-            if (!wholeNumber(argv[++i], n) || n < 0) return (error = "--seed needs a whole number"), false;
-            o.seeded = true;
-            o.seed = uint64_t(n);
-        } else if (a == "--window") {
-            if (!need(1)) return false;
-            std::string v = argv[++i];
-            auto x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !wholeNumber(v.substr(0, x), w) || !wholeNumber(v.substr(x + 1), h) ||
-                w < 16 || h < 16 || w > 16384 || h > 16384)
-                return (error = "--window needs WIDTHxHEIGHT, for example 1024x768"), false;
-            o.width = int(w);
-            o.height = int(h);
-        } else if (a == "--frames") {
-            if (!need(1)) return false;
-            if (!wholeNumber(argv[++i], n) || n < 1) return (error = "--frames needs a positive whole number"), false;
-            o.frames = long(n);
-        } else if (a == "--screenshot") {
-            if (!need(2)) return false;
-            o.screenshot = argv[++i];
-            if (!seconds(argv[++i], o.screenshotAfter))
-                return (error = "--screenshot needs a file and a number of seconds"), false;
-        } else if (a == "--keep-running") {
-            o.keepRunning = true;
-        } else if (a == "--shots") {
-            if (!need(1)) return false;
-            o.shotDir = argv[++i];
-        } else if (a == "--record") {
-            if (!need(2)) return false;
-            o.recordDir = argv[++i];
-            if (o.recordDir.empty() || !seconds(argv[++i], o.recordFor) || o.recordFor == 0)
-                return (error = "--record needs a folder and a number of seconds"), false;
-        } else if (a == "--no-vsync") {
-            o.vsync = false;
-        } else if (a == "--stats") {
-            o.stats = true;
-        } else if (a == "--fast") {
-            o.fast = true;
-        } else if (a == "--renderer") {
-            if (!need(1)) return false;
-            o.renderer = argv[++i];
-            if (o.renderer != "gl" && o.renderer != "sdl") return (error = "--renderer needs gl or sdl"), false;
-        } else {
-            rest.push_back(a);
-        }
-    }
-    return true;
+void addOptions(eng::CommandLine& cl, Options& o) {
+    cl.number("--seed", "N", "a fixed seed of every random choice, so that a run can be repeated", o.seed, uint64_t(0),
+              std::numeric_limits<uint64_t>::max())
+        .then([&o] { o.seeded = true; });
+    cl.add({"--window",
+            {"WxH"},
+            "the window's size in pixels (default 1136x640; 16 to 16384 each way)",
+            [&o](const std::vector<std::string>& v) {
+                auto x = v[0].find('x');
+                std::string w = v[0].substr(0, x), h = x == std::string::npos ? "" : v[0].substr(x + 1);
+                auto digits = [](const std::string& s) {
+                    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+                };
+                if (!digits(w) || !digits(h)) return eng::quoted(v[0]) + " is not WIDTHxHEIGHT, for example 1024x768";
+                int width = 0, height = 0;
+                if (!eng::readDecimal(w, 16, 16384, width).empty() || !eng::readDecimal(h, 16, 16384, height).empty())
+                    return eng::quoted(v[0]) + " is out of range (16 to 16384 each way)";
+                o.width = width;
+                o.height = height;
+                return std::string();
+            }});
+    cl.number("--frames", "N", "quit after N frames", o.frames, 1L, std::numeric_limits<long>::max());
+    cl.add({"--screenshot",
+            {"FILE", "SECONDS"},
+            "write the frame to a PNG after that many seconds of play and quit (exit code 1 if it cannot be written)",
+            [&o](const std::vector<std::string>& v) {
+                o.screenshot = v[0];
+                return eng::readDecimal(v[1], 0.0, std::numeric_limits<double>::infinity(), o.screenshotAfter);
+            }});
+    cl.flag("--keep-running", "with --screenshot: keep going afterwards", o.keepRunning);
+    cl.text("--shots", "DIR", "where F12 writes pebblewick-NNN.png (default: the current folder)", o.shotDir);
+    cl.add({"--record",
+            {"DIR", "SECONDS"},
+            "write every frame of the first SECONDS of play to DIR/frame-NNNNN.png",
+            [&o](const std::vector<std::string>& v) {
+                if (v[0].empty()) return std::string("'' is not a folder");
+                o.recordDir = v[0];
+                std::string why = eng::readDecimal(v[1], 0.0, std::numeric_limits<double>::infinity(), o.recordFor);
+                if (why.empty() && o.recordFor == 0) why = eng::quoted(v[1]) + " is out of range (more than 0)";
+                return why;
+            }});
+    cl.add({"--no-vsync",
+            {},
+            "keep to 60 frames a second by waiting instead of by the display",
+            [&o](const std::vector<std::string>&) {
+                o.vsync = false;
+                return std::string();
+            }});
+    cl.choice("--renderer",
+              "draw with OpenGL ES 2 (the default; SDL's renderer where it cannot start) or SDL's renderer", o.renderer,
+              {"gl", "sdl"});
+    cl.flag("--fast", "no waiting between frames", o.fast);
+    cl.flag("--stats", "one JSON line a second of play: frame cost, draw calls, quads and memory", o.stats);
 }
 
 // --- view --------------------------------------------------------------------

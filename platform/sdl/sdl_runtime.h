@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/command_line.h"
 #include "engine/director.h"
 #include "platform/sdl/screen_renderer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -39,10 +40,9 @@ struct Options {
     bool fast = false;       // no waiting between frames (with fixedStep: as fast as it goes)
 };
 
-// Parses the command line; false with a message in `error` for bad input.
-// Unknown options are left for the caller in `rest`.
-bool parseOptions(int argc, char** argv, Options& o, std::vector<std::string>& rest, std::string& error);
-std::string usage();
+// Adds the runtime's options (--seed, --window, --frames, --screenshot, ...)
+// to a program's command line, to be read into `o`.
+void addOptions(eng::CommandLine& cl, Options& o);
 
 // The window as the engine's view.
 class SdlView : public eng::View {

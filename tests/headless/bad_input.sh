@@ -1,6 +1,7 @@
 #!/bin/sh
-# A bad script line, an out-of-range or non-finite number, an unknown scene
-# or one that cannot be built: one clear line on standard error, exit code 2.
+# A bad script line, an out-of-range or non-finite number, a bad option, an
+# unknown scene or one that cannot be built: one clear line on standard
+# error, exit code 2.
 player=$1
 check() {
   expect=$1
@@ -25,9 +26,12 @@ check "line 1: move: expects a point: X Y or design X Y from -1000000 to 1000000
 check "line 1: drag: drag expects a whole number of steps after its two points from 0 to 10000, not 1e9" sh -c "printf 'drag 1 2 3 4 1e9\n' | '$player'"
 check "line 1: down: finger #0 is not one of #1 to #10" sh -c "printf 'down #0 3 4\n' | '$player'"
 check "line 1: up: finger #x is not one of #1 to #10" sh -c "printf 'up #x 3 4\n' | '$player'"
-check "--seed needs a whole number" sh -c "'$player' --seed -1 </dev/null"
-check "--seed needs a whole number" sh -c "'$player' --seed 99999999999999999999999 </dev/null"
-check "unknown scene \"Level_9_9\"" sh -c "printf '' | '$player' --scene Level_9_9"
+check "headless: --seed: '-1' is out of range (0 to 18446744073709551615)" sh -c "'$player' --seed -1 </dev/null"
+check "headless: --seed: '99999999999999999999999' is out of range (0 to 18446744073709551615)" \
+  sh -c "'$player' --seed 99999999999999999999999 </dev/null"
+check "headless: --scene: unknown scene \"Level_9_9\"" sh -c "printf '' | '$player' --scene Level_9_9"
+check "headless: --set: MUSIC=2: '2' is out of range (0 to 1)" sh -c "'$player' --set MUSIC=2 </dev/null"
+check "headless: --script: cannot read '/nonexistent/script'" sh -c "'$player' --script /nonexistent/script"
 # A scene whose word list is missing is reported as one that cannot be built.
 assets=$(mktemp -d)
 trap 'rm -rf "$assets"' EXIT

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/command_line.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -198,67 +199,66 @@ TEST_F(RuntimeTest, MinimisedOrUnfocusedWindowIsTheBackground) {
 
 TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
     struct Case {
-        std::vector<const char*> args;
-        bool ok;
+        std::vector<std::string> args;
+        const char* refusal;  // "" when the options are taken
         const char* check;
     } cases[] = {
-        {{"--seed", "42"}, true, "seed"},
-        {{"--seed", "x"}, false, ""},
-        {{"--window", "1024x768"}, true, "window"},
-        {{"--window", "1024"}, false, ""},
-        {{"--frames", "0"}, false, ""},
-        {{"--frames", "10"}, true, "frames"},
-        {{"--screenshot", "a.png", "1.5"}, true, "shot"},
-        {{"--screenshot", "a.png"}, false, ""},
-        {{"--record", "frames", "6.5"}, true, "record"},
-        {{"--record", "frames", "0"}, false, ""},
-        {{"--record", "frames"}, false, ""},
-        {{"--scene", "Level_1"}, true, "rest"},
-        {{"--stats", "--fast"}, true, "stats"},
-        {{"--renderer", "sdl"}, true, "sdl"},
-        {{"--renderer", "vulkan"}, false, ""},
-        {{"--renderer"}, false, ""},
+        {{"--seed", "42"}, "", "seed"},
+        {{"--seed", "x"}, "pebblewick: --seed: 'x' is not a whole number", ""},
+        {{"--window", "1024x768"}, "", "window"},
+        {{"--window", "1024"}, "pebblewick: --window: '1024' is not WIDTHxHEIGHT, for example 1024x768", ""},
+        {{"--window", "8x768"}, "pebblewick: --window: '8x768' is out of range (16 to 16384 each way)", ""},
+        {{"--frames", "0"}, "pebblewick: --frames: '0' is out of range (at least 1)", ""},
+        {{"--frames", "10"}, "", "frames"},
+        {{"--screenshot", "a.png", "1.5"}, "", "shot"},
+        {{"--screenshot", "a.png"}, "pebblewick: --screenshot: needs 2 values (FILE SECONDS)", ""},
+        {{"--screenshot", "a.png", "-1"}, "pebblewick: --screenshot: '-1' is out of range (at least 0)", ""},
+        {{"--record", "frames", "6.5"}, "", "record"},
+        {{"--record", "frames", "0"}, "pebblewick: --record: '0' is out of range (more than 0)", ""},
+        {{"--record", "", "1"}, "pebblewick: --record: '' is not a folder", ""},
+        {{"--record", "frames"}, "pebblewick: --record: needs 2 values (DIR SECONDS)", ""},
+        // The game's own options are the program's to add.
+        {{"--scene", "Level_1"}, "pebblewick: --scene: unknown option (--help lists the options)", ""},
+        {{"--stats", "--fast"}, "", "stats"},
+        {{"--no-vsync", "--keep-running", "--shots", "/tmp"}, "", "flags"},
+        {{"--renderer", "sdl"}, "", "sdl"},
+        {{"--renderer", "vulkan"}, "pebblewick: --renderer: 'vulkan' is not one of gl, sdl", ""},
+        {{"--renderer"}, "pebblewick: --renderer: needs a value (gl|sdl)", ""},
     };
     for (const Case& c : cases) {
-        std::vector<char*> argv{(char*)"pebblewick"};
-        for (const char* a : c.args) argv.push_back((char*)a);
+        SCOPED_TRACE(c.args[0]);
         sdlrt::Options o;
-        std::vector<std::string> rest;
-        std::string err;
-        bool ok = sdlrt::parseOptions(int(argv.size()), argv.data(), o, rest, err);
-        EXPECT_EQ(ok, c.ok) << c.args[0] << " " << err;
-        if (!ok) {
-            EXPECT_FALSE(err.empty());
+        eng::CommandLine cl("pebblewick", "");
+        sdlrt::addOptions(cl, o);
+        auto outcome = cl.read(c.args);
+        if (*c.refusal) {
+            EXPECT_EQ(outcome, eng::CommandLine::Outcome::Refused);
+            EXPECT_EQ(cl.said(), c.refusal);
             continue;
         }
+        ASSERT_EQ(outcome, eng::CommandLine::Outcome::Run) << cl.said();
         std::string k = c.check;
         if (k == "seed") {
             EXPECT_TRUE(o.seeded && o.seed == 42);
-        }
-        if (k == "window") {
+        } else if (k == "window") {
             EXPECT_TRUE(o.width == 1024 && o.height == 768);
-        }
-        if (k == "frames") {
+        } else if (k == "frames") {
             EXPECT_EQ(o.frames, 10);
-        }
-        if (k == "shot") {
+        } else if (k == "shot") {
             EXPECT_TRUE(o.screenshot == "a.png" && o.screenshotAfter == 1.5);
-        }
-        if (k == "record") {
+        } else if (k == "record") {
             EXPECT_TRUE(o.recordDir == "frames" && o.recordFor == 6.5);
-        }
-        if (k == "rest") {
-            EXPECT_EQ(rest, (std::vector<std::string>{"--scene", "Level_1"}));
-        }
-        if (k == "stats") {
-            EXPECT_TRUE(o.stats && o.fast && !o.fixedStep && rest.empty());
-        }
-        if (k == "sdl") {
+        } else if (k == "stats") {
+            EXPECT_TRUE(o.stats && o.fast && !o.fixedStep);
+        } else if (k == "flags") {
+            EXPECT_TRUE(!o.vsync && o.keepRunning && o.shotDir == "/tmp");
+        } else if (k == "sdl") {
             EXPECT_EQ(o.renderer, "sdl");
         }
     }
     sdlrt::Options defaults;
     EXPECT_EQ(defaults.renderer, "gl");
+    EXPECT_FALSE(defaults.seeded);
 }
 
 TEST(RendererChoiceTest, OpenGlEs2DrawsWhereItCanAndSdlsRendererTakesOverWhereItCannot) {

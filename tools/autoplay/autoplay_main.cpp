@@ -1,10 +1,11 @@
 // scripts/autoplay: plays an activity to its end in the headless runtime.
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <string>
-#include <vector>
 
 #include "app/SceneRegistry.h"
+#include "app/StartOptions.h"
+#include "engine/command_line.h"
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "platform/headless/inspect.h"
@@ -12,45 +13,25 @@
 #include "tools/autoplay/Autoplay.h"
 
 int main(int argc, char** argv) {
-    std::string scene;
+    game::StartChoice start;
     uint64_t seed = 1;
     double mistakes = 0;
-    std::vector<std::pair<std::string, std::string>> sets;
-    auto usage = [](const std::string& why) {
-        std::fprintf(
-            stderr,
-            "autoplay: %s\nusage: autoplay --scene NAME [--set NAME=VALUE]... [--seed N] [--mistakes FRACTION]\n",
-            why.c_str());
-        return 2;
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) return usage(a + " needs a value");
-        std::string v = argv[++i];
-        char* end = nullptr;
-        if (a == "--scene") {
-            scene = v;
-        } else if (a == "--seed") {
-            seed = std::strtoull(v.c_str(), &end, 10);
-            if (*end) return usage("--seed needs a whole number");
-        } else if (a == "--mistakes") {
-            mistakes = std::strtod(v.c_str(), &end);
-            if (*end || mistakes < 0 || mistakes > 1) return usage("--mistakes needs a fraction from 0 to 1");
-        } else if (a == "--set") {
-            auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) return usage("--set needs NAME=VALUE");
-            sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-        } else {
-            return usage("unknown option " + a);
-        }
-    }
-    if (scene.empty()) return usage("--scene is required");
+    eng::CommandLine cl("autoplay",
+                        "Plays an activity to its completion popup in the headless runtime, as a child would, and "
+                        "prints what it took.");
+    game::addStartOptions(cl, start, "the activity to play");
+    cl.required("--scene");
+    cl.number("--seed", "N", "the seed of every random choice, the player's included", seed, uint64_t(0),
+              std::numeric_limits<uint64_t>::max());
+    cl.number("--mistakes", "FRACTION", "before about this fraction of its right moves, first try a wrong one",
+              mistakes, 0.0, 1.0);
+    if (auto code = cl.parse(argc, argv)) return *code;
     autoplay::registerAllPlayers();
-    const autoplay::Player* player = autoplay::playerFor(scene);
+    const autoplay::Player* player = autoplay::playerFor(start.scene);
     if (!player) {
         std::string known;
         for (auto& n : autoplay::playerNames()) known += " " + n;
-        return usage("no player for \"" + scene + "\" (known:" + known + ")");
+        return cl.refuse("--scene", "no player for \"" + start.scene + "\" (known:" + known + ")");
     }
 
     headless::Runtime rt(seed);
@@ -60,12 +41,10 @@ int main(int argc, char** argv) {
         if (r.kind == "missing") ++missing;
     });
     game::resetSharedState();
-    game::selectAsTheMenuWould(scene);
-    for (auto& [k, v] : sets)
-        if (!game::setSharedState(k, v)) return usage("--set " + k + "=" + v + ": unknown name or not a number");
-    eng::Scene* s = game::createSceneByName(scene);
+    game::applyStartChoice(start);
+    eng::Scene* s = game::createSceneByName(start.scene);
     if (!s) {
-        std::fprintf(stderr, "autoplay: scene \"%s\" cannot be built (see the log lines above)\n", scene.c_str());
+        std::fprintf(stderr, "autoplay: scene \"%s\" cannot be built (see the log lines above)\n", start.scene.c_str());
         return 1;
     }
     rt.runScene(s);

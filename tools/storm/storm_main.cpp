@@ -2,11 +2,13 @@
 // events as asked for in all, then the checks of each scene's storm. Prints
 // one JSON line per scene and a summary; exit code 1 when a scene is stuck.
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/SceneRegistry.h"
+#include "app/StartOptions.h"
+#include "engine/command_line.h"
 #include "tools/autoplay/Autoplay.h"
 #include "tools/storm/Storm.h"
 
@@ -14,29 +16,21 @@ int main(int argc, char** argv) {
     long events = 10000;
     uint64_t seed = 1;
     std::vector<std::string> scenes;
-    auto usage = [](const std::string& why) {
-        std::fprintf(stderr, "storm: %s\nusage: storm [--events N] [--seed N] [--scene NAME]...\n", why.c_str());
-        return 2;
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) return usage(a + " needs a value");
-        std::string v = argv[++i];
-        char* end = nullptr;
-        if (a == "--events") {
-            events = std::strtol(v.c_str(), &end, 10);
-            if (*end || events < 1 || events > 100000000)
-                return usage("--events needs a whole number from 1 to 100000000");
-        } else if (a == "--seed") {
-            seed = std::strtoull(v.c_str(), &end, 10);
-            if (*end || v[0] == '-') return usage("--seed needs a whole number");
-        } else if (a == "--scene") {
-            if (!game::isSceneRegistered(v)) return usage("unknown scene \"" + v + "\"");
-            scenes.push_back(v);
-        } else {
-            return usage("unknown option " + a);
-        }
-    }
+    eng::CommandLine cl("storm",
+                        "Storms every scene (or the named ones) with seeded random play, then checks that the back "
+                        "key leads home and an activity still plays to its end.");
+    cl.number("--events", "N", "events in all, 10000 unless given, shared out among the scenes", events, 1L,
+              100000000L);
+    cl.number("--seed", "N", "the first scene's seed; each next scene's is one more", seed, uint64_t(0),
+              std::numeric_limits<uint64_t>::max());
+    cl.add({"--scene",
+            {"NAME"},
+            "storm this scene (as often as needed; default: every scene)",
+            [&scenes](const std::vector<std::string>& v) {
+                scenes.push_back(v[0]);
+                return game::sceneProblem(v[0]);
+            }});
+    if (auto code = cl.parse(argc, argv)) return *code;
     if (scenes.empty()) scenes = game::sceneNames();
     std::vector<std::string> players = autoplay::playerNames();
 
