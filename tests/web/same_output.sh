@@ -36,4 +36,7 @@ same pw_autoplay --scene Level_2_3 --seed 7 --mistakes 0.3
 same pw_autoplay --scene Level_2_9 --seed 11 --mistakes 0.5
 same pw_autoplay --scene Level_3_1 --seed 2
 same pw_autoplay --scene Level_4_2 --seed 9 --mistakes 0.3
+# The option parser reads the same in both.
+same pw_headless_player --help
+same pw_autoplay --help
 exit $failed
