@@ -116,6 +116,9 @@ static_assert(offsetof(eng::Vertex, u) == offsetof(eng::Vertex, x) + 2 * sizeof(
 // Quads per draw call: their vertices must be reachable by 16-bit indices.
 constexpr int kQuadsPerCall = 16384;
 
+// How far past each edge of the window its viewport reaches, in pixels.
+constexpr int kEdgeMargin = 64;
+
 }  // namespace
 
 void GlRenderer::requestContext() {
@@ -199,6 +202,7 @@ bool GlRenderer::start(std::string& why) {
     GLint most = 0;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
     maxTexture_ = most;
+    gl.GetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
     // Solid colour quads sample a white texel in an atlas page, or this
     // texture while there is none.
     const uint32_t white = 0xffffffff;
@@ -538,10 +542,21 @@ void GlRenderer::drawFrame(const std::vector<eng::RenderTexture*>& targets, cons
                 break;
             case Step::Window: {
                 // Exact fit: the design area stretched over the whole output.
+                // The viewport reaches past each edge of the window by a
+                // margin, the same pixels landing where they did: a quad
+                // that crosses the edge is then inside what the driver
+                // clips against (a software driver that finds one vertex
+                // outside sends a whole run of quads down its slow
+                // clipping path; a GPU clips nothing either way).
                 SDL_Point size = outputSize();
+                const int m = std::max(
+                    0, std::min(kEdgeMargin, std::min(maxViewport_[0] - size.x, maxViewport_[1] - size.y) / 2));
+                const float w = float(size.x + 2 * m), h = float(size.y + 2 * m);
                 gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-                gl.Viewport(0, 0, size.x, size.y);
-                gl.Uniform4f(projLoc_, 2.f / design_.width, 2.f / design_.height, -1.f, -1.f);
+                gl.Viewport(-m, -m, size.x + 2 * m, size.y + 2 * m);
+                gl.Uniform4f(projLoc_, 2.f * float(size.x) / (design_.width * w),
+                             2.f * float(size.y) / (design_.height * h), 2.f * float(m) / w - 1.f,
+                             2.f * float(m) / h - 1.f);
                 gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
                 toWindow = true;
                 break;

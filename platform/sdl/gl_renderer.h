@@ -92,6 +92,7 @@ private:
     size_t vboBytes_[3] = {};
     size_t next_ = 0;
     int projLoc_ = -1, maxTexture_ = 0;
+    int maxViewport_[2] = {};
     int pointerBase_ = -1;                         // the quad the vertex attributes start at
     std::unordered_map<unsigned, unsigned> fbos_;  // canvas texture to its framebuffer
     std::vector<eng::Vertex> verts_;               // the frame's vertices, grown when needed, never shrunk
