@@ -122,6 +122,14 @@ bool Runtime::init(const Options& o) {
     // freed and from then on keeps them in its heap, where a freed texture
     // stays resident.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Fixing that threshold also fixes the one for giving back the top of
+    // the heap at 128 KB, and a software GL driver frees its frame's
+    // working memory (the binned triangles) at the end of every frame and
+    // takes it again in the next: each frame would hand the pages back and
+    // fault them in again, zeroed, on the main thread. The top of the heap
+    // goes back once more than this is free there (and all of it after a
+    // scene change, with malloc_trim).
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
     eng::setLogSink([](eng::LogLevel level, const std::string& tag, const std::string& text) {
         const char* l = level == eng::LogLevel::Error ? "E" : level == eng::LogLevel::Info ? "I" : "D";
