@@ -1,8 +1,10 @@
 // The floor for any OpenGL ES 2 renderer under the sprite bench kit: the
 // kit's scene with no engine at all, its quads computed straight into one
 // vertex buffer (the layout our renderer uses), uploaded once and drawn with
-// one call a frame. What this costs on the main thread is what the GL
-// driver alone asks for four vertices and two triangles a sprite.
+// one call a frame, through a viewport that reaches past the window's edges
+// and with the heap set up as our desktop runtime does. What this costs on
+// the main thread is what the GL driver alone asks for four vertices and two
+// triangles a sprite.
 //
 //   sprite_kit_floor --n N --tex PATH
 #include <SDL.h>
@@ -14,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/sdl_runtime.h"
 #include "scene.hpp"
 
 namespace {
@@ -32,6 +36,7 @@ T gl(const char* name) {
 
 int main(int argc, char** argv) {
     bench::Options opt = bench::parse_args(argc, argv);
+    sdlrt::useFrameAllocator();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -90,8 +95,11 @@ int main(int argc, char** argv) {
     bindAttribLocation(program, 1, "a_color");
     linkProgram(program);
     useProgram(program);
-    // The kit's y runs down the window.
-    uniform4f(uniformLocation(program, "u_proj"), 2.f / bench::kWidth, -2.f / bench::kHeight, -1.f, 1.f);
+    // The kit's y runs down the window; the viewport reaches past its edges
+    // by the margin our renderer uses, the pixels landing where they would.
+    const int m = sdlrt::GlRenderer::kViewportMargin;
+    const float vw = float(bench::kWidth + 2 * m), vh = float(bench::kHeight + 2 * m);
+    uniform4f(uniformLocation(program, "u_proj"), 2.f / vw, -2.f / vh, 2.f * m / vw - 1.f, 1.f - 2.f * m / vh);
 
     SDL_Surface* loaded = IMG_Load(opt.tex.c_str());
     SDL_Surface* px = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
@@ -129,7 +137,7 @@ int main(int argc, char** argv) {
     enableAttrib(1);
     attribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vert), nullptr);
     attribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vert), reinterpret_cast<const void*>(offsetof(Vert, rgba)));
-    viewport(0, 0, bench::kWidth, bench::kHeight);
+    viewport(-m, -m, bench::kWidth + 2 * m, bench::kHeight + 2 * m);
 
     bench::Meter meter(opt);
     while (!meter.done()) {

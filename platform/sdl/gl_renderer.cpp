@@ -116,9 +116,6 @@ static_assert(offsetof(eng::Vertex, u) == offsetof(eng::Vertex, x) + 2 * sizeof(
 // Quads per draw call: their vertices must be reachable by 16-bit indices.
 constexpr int kQuadsPerCall = 16384;
 
-// How far past each edge of the window its viewport reaches, in pixels.
-constexpr int kEdgeMargin = 64;
-
 }  // namespace
 
 void GlRenderer::requestContext() {
@@ -550,7 +547,7 @@ void GlRenderer::drawFrame(const std::vector<eng::RenderTexture*>& targets, cons
                 // clipping path; a GPU clips nothing either way).
                 SDL_Point size = outputSize();
                 const int m = std::max(
-                    0, std::min(kEdgeMargin, std::min(maxViewport_[0] - size.x, maxViewport_[1] - size.y) / 2));
+                    0, std::min(kViewportMargin, std::min(maxViewport_[0] - size.x, maxViewport_[1] - size.y) / 2));
                 const float w = float(size.x + 2 * m), h = float(size.y + 2 * m);
                 gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
                 gl.Viewport(-m, -m, size.x + 2 * m, size.y + 2 * m);

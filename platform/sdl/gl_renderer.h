@@ -19,6 +19,10 @@ namespace sdlrt {
 
 class GlRenderer : public ScreenRenderer {
 public:
+    // How far past each edge of the window its viewport reaches, in
+    // pixels (so that a quad crossing the edge is not clipped, see drawFrame).
+    static constexpr int kViewportMargin = 64;
+
     // Asks SDL for OpenGL ES 2.0 on the windows opened from now on (open
     // them with SDL_WINDOW_OPENGL).
     static void requestContext();

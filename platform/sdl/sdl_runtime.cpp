@@ -112,8 +112,7 @@ void applySurfaceAttributes() {
 }
 }  // namespace
 
-bool Runtime::init(const Options& o) {
-    opts_ = o;
+void useFrameAllocator() {
 #ifdef __GLIBC__
     // Big blocks (a software GL driver's textures, decoded pictures and
     // sounds) are mapped on their own and go back to the system as soon as
@@ -131,6 +130,11 @@ bool Runtime::init(const Options& o) {
     // scene change, with malloc_trim).
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
+}
+
+bool Runtime::init(const Options& o) {
+    opts_ = o;
+    useFrameAllocator();
     eng::setLogSink([](eng::LogLevel level, const std::string& tag, const std::string& text) {
         const char* l = level == eng::LogLevel::Error ? "E" : level == eng::LogLevel::Info ? "I" : "D";
         std::fprintf(stderr, "%s %s: %s\n", l, tag.c_str(), text.c_str());

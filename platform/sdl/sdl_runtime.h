@@ -40,6 +40,11 @@ struct Options {
     bool fast = false;       // no waiting between frames (with fixedStep: as fast as it goes)
 };
 
+// How the process's heap serves the frames (on glibc): big blocks go back
+// to the system when freed, the driver's per-frame memory stays. Runtime::init
+// calls it; so does anything else that draws frames on its own.
+void useFrameAllocator();
+
 // Adds the runtime's options (--seed, --window, --frames, --screenshot, ...)
 // to a program's command line, to be read into `o`.
 void addOptions(eng::CommandLine& cl, Options& o);
