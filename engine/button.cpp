@@ -29,9 +29,10 @@ bool Button::hitTest(Vec2 world) const {
 }
 
 void Button::setTouchEnabled(bool on) {
+    if (on != touchEnabled_) markDirty();  // the disabled picture
     touchEnabled_ = on;
     if (!on) {
-        pressedNow_ = false;
+        setPressed(false);
         if (listener_) {
             Director::get().events().removeTouchListener(listener_);
             listener_ = nullptr;
@@ -42,19 +43,25 @@ void Button::setTouchEnabled(bool on) {
     listener_ = Director::get().events().addTouchListener(this);
     listener_->onBegan = [this](const Touch& t) {
         if (!touchEnabled_ || !isShown() || !hitTest(t.location)) return false;
-        pressedNow_ = true;
+        setPressed(true);
         return true;
     };
-    listener_->onMoved = [this](const Touch& t) { pressedNow_ = hitTest(t.location); };
+    listener_->onMoved = [this](const Touch& t) { setPressed(hitTest(t.location)); };
     listener_->onEnded = [this](const Touch& t) {
         bool inside = hitTest(t.location);
-        pressedNow_ = false;
+        setPressed(false);
         if (inside && touchEnabled_ && onClick_) {
             auto fn = onClick_;  // the click may replace the scene or this listener
             fn(this);
         }
     };
-    listener_->onCancelled = [this](const Touch&) { pressedNow_ = false; };
+    listener_->onCancelled = [this](const Touch&) { setPressed(false); };
+}
+
+void Button::setPressed(bool on) {
+    if (on == pressedNow_) return;
+    pressedNow_ = on;
+    markDirty();  // the pressed picture
 }
 
 const std::string& Button::currentFile() const {

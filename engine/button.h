@@ -40,6 +40,7 @@ private:
     template <class T, class... A>
     friend T* makeNode(A&&...);
     Button() = default;
+    void setPressed(bool on);
     std::string normal_, pressed_, disabled_;
     Texture* texNormal_ = nullptr;
     Texture* texPressed_ = nullptr;

@@ -141,12 +141,18 @@ void Director::mainLoop(float dt) {
     drainPool();
 }
 
-void Director::buildFrame(RenderContext& ctx) {
+void Director::buildFrame(RenderContext& ctx, bool keepNodeState) {
     ctx.clear();
     Size v = getVisibleSize();
-    ctx.setCullRect({0, 0, v.width, v.height});
+    Rect screen{0, 0, v.width, v.height};
+    ctx.setCullRect(screen);
+    // Nodes keep their world transforms and quads from frame to frame
+    // while the screen they are culled to stays the same.
+    ctx.setKeepsNodeState(keepNodeState);
+    bool screenChanged = !(screen == keptScreen_);
+    if (keepNodeState) keptScreen_ = screen;
     Scene* shown = (leaving_ && transitionLeft_ > transitionTotal_ * 0.5f) ? leaving_ : running_;
-    if (shown) shown->visit(ctx, Affine{}, 255.f);
+    if (shown) shown->visit(ctx, Affine{}, 255.f, screenChanged);
     ctx.dropCovered({0, 0, v.width, v.height});
 }
 

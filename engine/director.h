@@ -94,7 +94,10 @@ public:
     // True while mainLoop runs (things started now do not get this frame's time).
     bool inFrame() const { return inFrame_; }
     // Draws the running scene into a list (used by renderers and tests).
-    void buildFrame(RenderContext& ctx);
+    // The frame's own walk keeps each node's world transform and quads for
+    // the next frame; `keepNodeState` false walks everything afresh and
+    // leaves what was kept alone (what the kept walk must always match).
+    void buildFrame(RenderContext& ctx, bool keepNodeState = true);
     float fadeAlpha() const;
 
     // --- services ---
@@ -156,6 +159,7 @@ private:
     std::vector<Scene*> graveyard_;
     std::vector<RenderTexture*> targets_;
     RenderContext frame_;
+    Rect keptScreen_;
 };
 
 // The application the engine drives. The game derives one and creates it in

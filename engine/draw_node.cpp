@@ -9,14 +9,17 @@ DrawNode* DrawNode::create() { return makeNode<DrawNode>(); }
 
 void DrawNode::drawLine(Vec2 from, Vec2 to, Color4F color) {
     segments_.push_back({from, to, lineWidth_, color, false});
+    markDirty();
 }
 
 void DrawNode::drawSegment(Vec2 from, Vec2 to, float radius, Color4F color) {
     segments_.push_back({from, to, radius * 2.f, color, true});
+    markDirty();
 }
 
 void DrawNode::drawDot(Vec2 at, float radius, Color4F color) {
     segments_.push_back({at, at, radius * 2.f, color, true});
+    markDirty();
 }
 
 std::string DrawNode::describe() const { return strFormat("%zu segments", segments_.size()); }

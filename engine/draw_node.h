@@ -10,7 +10,10 @@ namespace eng {
 class DrawNode : public Node {
 public:
     static DrawNode* create();
-    void clear() { segments_.clear(); }
+    void clear() {
+        segments_.clear();
+        markDirty();
+    }
     void setLineWidth(float w) { lineWidth_ = w; }
     float getLineWidth() const { return lineWidth_; }
     // A segment with the current line width.

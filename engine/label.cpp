@@ -45,6 +45,7 @@ void Label::enableOutline(Color4B color, int width) {
 void Label::refresh() {
     Size s = TextMetrics::measure(style_.fontFile, style_.fontSize, style_.text, style_.outlineWidth);
     setContentSize(s);
+    markDirty();  // the colour, the shadow or the text itself
     if (!texture_) texture_ = std::make_unique<Texture>(TextureKind::Text, "label", int(s.width), int(s.height));
     if (texture_->textStyle() == style_ && texture_->width() == int(s.width)) return;
     texture_->setText(style_, int(s.width), int(s.height));

@@ -46,6 +46,8 @@ void Node::addChild(Node* child, int z, int tag) {
     children_.push_back(child);
     orderStale_ = true;
     coverKnown_ = false;
+    // A new parent: the child's world and everything under it are new too.
+    child->markDirty();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -54,6 +56,7 @@ void Node::setLocalZOrder(int z) {
     if (parent_) {
         parent_->orderStale_ = true;
         parent_->coverKnown_ = false;
+        parent_->markTreeDirty();
     }
 }
 
@@ -63,6 +66,7 @@ void Node::removeChild(Node* child) {
     children_.erase(it);
     orderStale_ = true;
     coverKnown_ = false;
+    markTreeDirty();
     child->cleanup();
     child->parent_ = nullptr;
     Director::get().poolAdd(child);
@@ -202,25 +206,76 @@ void Node::scheduleUpdate() {
 void Node::unscheduleUpdate() { unschedule("__update"); }
 bool Node::isUpdateScheduled() const { return isScheduled("__update"); }
 
-void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity) {
+void Node::markDirty() {
+    selfDirty_ = true;
+    markTreeDirty();
+}
+
+void Node::markTreeDirty() {
+    // Up to the root every time: a walk that stopped at a hidden node has
+    // left the flags below it as they were.
+    for (Node* n = this; n; n = n->parent_) n->treeDirty_ = true;
+}
+
+void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity, bool parentChanged) {
+    const bool keep = ctx.keepsNodeState();
+    const bool changed = !keep || parentChanged || selfDirty_;
+    // Nothing here or below changed and nothing was drawn last time: a node
+    // parked off screen with its subtree costs this test.
+    if (!changed && !treeDirty_ && drewNothing_) return;
+    if (keep) selfDirty_ = treeDirty_ = false;
     // What cannot be seen costs nothing: a hidden node, one shrunk to
     // nothing in either direction or one fully transparent hides its whole
     // subtree too (opacity cascades). Quads wholly off screen are dropped
-    // by the context.
-    if (!visible_ || scaleX_ == 0.f || scaleY_ == 0.f) return;
-    float op = parentOpacity * opacity_ / 255.f;
-    if (op <= 0.f) return;
-    Affine world = parentWorld * nodeToParentTransform();
+    // by the context. Whatever shows such a node again changes it or a
+    // parent, so what it kept is made afresh then.
+    float op = changed ? parentOpacity * opacity_ / 255.f : worldOpacity_;
+    if (!visible_ || scaleX_ == 0.f || scaleY_ == 0.f || op <= 0.f) {
+        if (keep) {
+            drewNothing_ = true;
+            quadsKept_ = false;
+        }
+        return;
+    }
+    Affine world = changed ? parentWorld * nodeToParentTransform() : world_;
+    if (keep && changed) {
+        world_ = world;
+        worldOpacity_ = op;
+    }
+    size_t before = ctx.cmds.size();
     const std::vector<Node*>& kids = sortedChildren();
     // A child that covers the whole screen with an opaque picture (a
     // background) hides everything drawn before it: the children before it
     // and, when it is in front, this node itself (hit dots behind a
     // background are never walked).
     size_t i = ctx.culling() ? firstSeenChild(kids, world, op, ctx.cullRect()) : 0;
+    // The children not walked now are made afresh when they are next walked.
+    if (keep && changed)
+        for (size_t k = 0; k < i; ++k) kids[k]->selfDirty_ = true;
     bool selfHidden = i > 0 && kids[i]->z_ >= 0;
-    for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(ctx, world, op);
-    if (!selfHidden) draw(ctx, world, op);
-    for (; i < kids.size(); ++i) kids[i]->visit(ctx, world, op);
+    for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(ctx, world, op, changed);
+    if (!selfHidden)
+        drawSelf(ctx, world, op, changed, keep);
+    else if (keep)
+        quadsKept_ = false;
+    for (; i < kids.size(); ++i) kids[i]->visit(ctx, world, op, changed);
+    if (keep) drewNothing_ = ctx.cmds.size() == before;
+}
+
+void Node::drawSelf(RenderContext& ctx, const Affine& world, float op, bool changed, bool keep) {
+    if (!keep || !keepsQuads()) {
+        draw(ctx, world, op);
+        return;
+    }
+    if (!changed && quadsKept_) {
+        // A still node costs a copy of its quads.
+        ctx.cmds.insert(ctx.cmds.end(), quads_.begin(), quads_.end());
+        return;
+    }
+    size_t first = ctx.cmds.size();
+    draw(ctx, world, op);
+    quads_.assign(ctx.cmds.begin() + long(first), ctx.cmds.end());
+    quadsKept_ = true;
 }
 
 size_t Node::firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area) const {

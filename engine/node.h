@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/render.h"
 
 namespace eng {
 
@@ -55,40 +56,78 @@ public:
     const std::vector<Node*>& sortedChildren() const;
 
     // --- transform and look ---------------------------------------------
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    // Every change to how a node looks goes through these setters, which
+    // tell the draw walk (markDirty): a node that did not change, under
+    // parents that did not change, keeps its world transform and its quads
+    // from the frame before.
+    void setPosition(Vec2 p) {
+        if (p == position_) return;
+        position_ = p;
+        markDirty();
+    }
+    void setPosition(float x, float y) { setPosition({x, y}); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setPositionX(float x) { setPosition({x, position_.y}); }
+    void setPositionY(float y) { setPosition({position_.x, y}); }
+    void setScale(float s) { setScale(s, s); }
     void setScale(float sx, float sy) {
+        if (sx == scaleX_ && sy == scaleY_) return;
         scaleX_ = sx;
         scaleY_ = sy;
+        markDirty();
     }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScaleX(float s) { setScale(s, scaleY_); }
+    void setScaleY(float s) { setScale(scaleX_, s); }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise on screen.
-    void setRotation(float deg) { rotation_ = deg; }
+    void setRotation(float deg) {
+        if (deg == rotation_) return;
+        rotation_ = deg;
+        markDirty();
+    }
     float getRotation() const { return rotation_; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setAnchorPoint(Vec2 a) {
+        if (a == anchor_) return;
+        anchor_ = a;
+        markDirty();
+    }
     Vec2 getAnchorPoint() const { return anchor_; }
     // Layers and scenes place their bottom-left corner at their position.
-    void setIgnoreAnchorPointForPosition(bool v) { ignoreAnchor_ = v; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    void setIgnoreAnchorPointForPosition(bool v) {
+        if (v == ignoreAnchor_) return;
+        ignoreAnchor_ = v;
+        markDirty();
+    }
+    virtual void setContentSize(Size s) {
+        if (s == contentSize_) return;
+        contentSize_ = s;
+        markDirty();
+    }
     Size getContentSize() const { return contentSize_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) {
+        if (v == visible_) return;
+        visible_ = v;
+        markDirty();
+    }
     bool isVisible() const { return visible_; }
     // True when this node and all its ancestors are visible.
     bool isShown() const;
-    void setOpacity(uint8_t o) { opacity_ = o; }
+    void setOpacity(uint8_t o) {
+        if (o == opacity_) return;
+        opacity_ = o;
+        markDirty();
+    }
     uint8_t getOpacity() const { return opacity_; }
     // Opacity cascades: a child is drawn with its own opacity times its parents'.
     uint8_t getDisplayedOpacity() const;
-    virtual void setColor(Color3B c) { color_ = c; }
+    virtual void setColor(Color3B c) {
+        if (c == color_) return;
+        color_ = c;
+        markDirty();
+    }
     Color3B getColor() const { return color_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
@@ -132,7 +171,17 @@ public:
     virtual void update(float dt) { (void)dt; }
 
     // --- drawing and inspection -------------------------------------------
-    void visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity);
+    // Adds the quads of this node and its subtree to `ctx`. In the frame's
+    // own walk (a context that keeps node state) a node whose parent did not
+    // change (`parentChanged` false) and that did not change itself reuses
+    // its world transform and its quads, and a subtree where nothing changed
+    // and nothing was drawn is not walked at all.
+    void visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity, bool parentChanged = true);
+    // What draw() makes has changed (a new picture, text, colour, pressed
+    // state, lines): the node is drawn afresh in the next frame. Every
+    // setter of a node calls it; a node class whose drawing depends on its
+    // own state calls it whenever that state changes.
+    void markDirty();
     virtual void draw(RenderContext& ctx, const Affine& world, float opacity) {
         (void)ctx;
         (void)world;
@@ -161,6 +210,12 @@ public:
     bool isCleanedUp() const { return cleanedUp_; }
     uint64_t orderOfArrival() const { return arrival_; }
 
+protected:
+    // Whether the walk may keep the quads draw() made and copy them while
+    // nothing changes (false for a node whose quads change every frame
+    // anyway, such as a particle system, which calls markDirty as they move).
+    virtual bool keepsQuads() const { return true; }
+
 private:
     friend class Director;
     Node* parent_ = nullptr;
@@ -172,6 +227,19 @@ private:
     size_t firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area) const;
     mutable size_t coverIndex_ = 0;
     mutable bool coverKnown_ = false;
+    // Something in the subtree (children added, removed or reordered, or a
+    // descendant changed): the walk goes in.
+    void markTreeDirty();
+    void drawSelf(RenderContext& ctx, const Affine& world, float op, bool changed, bool keep);
+    // What the frame's walk kept: the world transform and opacity, and the
+    // quads draw() made with them.
+    Affine world_;
+    float worldOpacity_ = 0.f;
+    std::vector<DrawCmd> quads_;
+    bool selfDirty_ = true;     // this node changed since the last walk
+    bool treeDirty_ = true;     // this node or something under it changed
+    bool quadsKept_ = false;    // quads_ are what draw() makes now
+    bool drewNothing_ = false;  // the last walk found nothing to draw here or below
     Vec2 position_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float rotation_ = 0.f;

@@ -118,6 +118,7 @@ void ParticleSystem::resetSystem() {
     elapsed_ = 0;
     emitCounter_ = 0;
     particles_.clear();
+    markDirty();
     if (!isUpdateScheduled() && !isCleanedUp()) scheduleUpdate();
 }
 
@@ -168,6 +169,7 @@ void ParticleSystem::emit() {
 }
 
 void ParticleSystem::update(float dt) {
+    bool hadParticles = !particles_.empty();
     if (active_) {
         float rate = cfg_.emissionRate();
         if (rate > 0) {
@@ -207,6 +209,8 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.deltaRotation * dt;
         ++i;
     }
+    // The particles moved, came or went: they are drawn afresh.
+    if (hadParticles || !particles_.empty()) markDirty();
     if (!active_ && particles_.empty()) {
         // Finished: nothing to move until it is started again.
         unscheduleUpdate();

@@ -66,6 +66,10 @@ public:
     const char* className() const override { return "ParticleSystem"; }
     std::string describe() const override { return file_; }
 
+protected:
+    // Its quads change every frame it has particles: none are kept.
+    bool keepsQuads() const override { return false; }
+
 private:
     template <class T, class... A>
     friend T* makeNode(A&&...);

@@ -18,12 +18,14 @@ struct Vertex {
     float x, y;  // design space
     float u, v;  // 0..1 over the texture
     Color4B color;
+    constexpr bool operator==(const Vertex& o) const = default;
 };
 
 struct DrawCmd {
     const Texture* texture = nullptr;  // nullptr: solid colour
     std::array<Vertex, 4> quad;        // bottom-left, bottom-right, top-right, top-left
     BlendFunc blend;
+    bool operator==(const DrawCmd& o) const = default;
 };
 
 class RenderContext {
@@ -38,6 +40,10 @@ public:
     }
     bool culling() const { return culling_; }
     Rect cullRect() const { return cull_; }
+    // The frame's own walk keeps what each node drew for the next frame;
+    // other walks (into a canvas, in its own space) leave that alone.
+    void setKeepsNodeState(bool on) { keepsNodeState_ = on; }
+    bool keepsNodeState() const { return keepsNodeState_; }
     // A texture (or solid colour) rectangle of `size` at local origin, transformed.
     void addQuad(const Texture* tex, const Affine& world, Rect local, Rect uv, Color4B color, BlendFunc blend);
     // A quad from four explicit corners in world space.
@@ -50,6 +56,7 @@ public:
 private:
     Rect cull_;
     bool culling_ = false;
+    bool keepsNodeState_ = false;
 };
 
 // One operation queued on an off-screen target, applied in order by the renderer.

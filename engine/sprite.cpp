@@ -21,12 +21,14 @@ void Sprite::setTexture(const std::string& file) {
     file_ = file;
     texture_ = Director::get().textures().image(file);
     setContentSize(texture_ ? texture_->size() : Size{});
+    markDirty();
 }
 
 void Sprite::setTexture(Texture* tex) {
     texture_ = tex;
     file_ = tex ? tex->name() : std::string();
     setContentSize(tex ? tex->size() : Size{});
+    markDirty();
 }
 
 void Sprite::draw(RenderContext& ctx, const Affine& world, float opacity) {

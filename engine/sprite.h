@@ -19,10 +19,19 @@ public:
     void setTexture(Texture* tex);
     Texture* getTexture() const { return texture_; }
     const std::string& getFileName() const { return file_; }
-    void setBlendFunc(BlendFunc b) { blend_ = b; }
+    void setBlendFunc(BlendFunc b) {
+        blend_ = b;
+        markDirty();
+    }
     BlendFunc getBlendFunc() const { return blend_; }
-    void setFlippedX(bool f) { flipX_ = f; }
-    void setFlippedY(bool f) { flipY_ = f; }
+    void setFlippedX(bool f) {
+        flipX_ = f;
+        markDirty();
+    }
+    void setFlippedY(bool f) {
+        flipY_ = f;
+        markDirty();
+    }
 
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
     bool coversArea(const Affine& parentWorld, float parentOpacity, Rect area) const override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action.h"
+#include "engine/button.h"
 #include "engine/draw_node.h"
 #include "engine/label.h"
 #include "engine/particles.h"
@@ -220,4 +221,201 @@ TEST_F(NodesTest, QuadsUnderAnOpaqueBackgroundOverTheWholeScreenAreDropped) {
         EXPECT_EQ(ctx.cmds.back().texture, piece->getTexture()) << "what is in front stays";
     }
     EXPECT_FALSE(Sprite::create("dott_sprite.png")->getTexture()->isOpaque()) << "a round dot has see-through corners";
+}
+
+// The frame's walk keeps each node's world transform and quads while the
+// node and its parents stay the same. After every kind of change the kept
+// frame must be what a walk that keeps nothing draws, and the change must
+// show (or the case proves nothing).
+class KeptWalkTest : public NodesTest {
+public:
+    Node* group = nullptr;    // a plain node holding the pieces
+    Sprite* piece = nullptr;  // a picture in the group
+    Sprite* inner = nullptr;  // a picture under the piece
+    Sprite* other = nullptr;  // a picture beside the group
+    Label* label = nullptr;
+    Button* button = nullptr;
+    DrawNode* lines = nullptr;
+    Sprite* cover = nullptr;  // an opaque picture over the whole screen, once added
+    Layer* root() { return layer; }
+    // One change, followed by a few frames and the comparison.
+    struct Step {
+        std::function<void(KeptWalkTest&)> change;
+        bool shows = true;  // false: nothing of it can be seen yet
+        template <class F>
+        Step(F f, bool s = true) : change(std::move(f)), shows(s) {}
+    };
+
+    void SetUp() override {
+        NodesTest::SetUp();
+        group = Node::create();
+        group->setPosition(300, 300);
+        layer->addChild(group, 0);
+        piece = Sprite::create("dott_sprite.png");
+        piece->setPosition(10, 20);
+        group->addChild(piece, 0);
+        inner = Sprite::create("brush.png");
+        inner->setPosition(5, 5);
+        piece->addChild(inner, 1);
+        other = Sprite::create("Back_BTN.png");
+        other->setPosition(700, 300);
+        layer->addChild(other, 1);
+        label = Label::create("cat", "ARLRDBD.ttf", 40);
+        label->setPosition(40, -60);
+        group->addChild(label, 2);
+        button = Button::create("Back_BTN.png", "Main_Title.png", "dott_sprite.png");
+        button->setPosition(900, 500);
+        layer->addChild(button, 3);
+        lines = DrawNode::create();
+        lines->drawLine({0, 0}, {50, 50}, {1, 0, 0, 1});
+        group->addChild(lines, -1);
+    }
+    void addCover() {
+        cover = Sprite::create("Main_BG.png");
+        cover->setPosition(568, 320);
+        cover->setScale(1136.f / cover->getContentSize().width, 640.f / cover->getContentSize().height);
+        layer->addChild(cover, 0);
+    }
+    // "" when both frames are the same, else where they part.
+    static std::string difference(const std::vector<DrawCmd>& a, const std::vector<DrawCmd>& b) {
+        if (a.size() != b.size()) return std::to_string(a.size()) + " quads against " + std::to_string(b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i]))
+                return "quad " + std::to_string(i) + " at x " + std::to_string(a[i].quad[0].x) + " against " +
+                       std::to_string(b[i].quad[0].x);
+        return "";
+    }
+    std::vector<DrawCmd> kept() {
+        RenderContext ctx;
+        Director::get().buildFrame(ctx);
+        return ctx.cmds;
+    }
+    std::vector<DrawCmd> fresh() {
+        RenderContext ctx;
+        Director::get().buildFrame(ctx, false);
+        return ctx.cmds;
+    }
+};
+
+TEST_F(KeptWalkTest, EveryChangeIsDrawnAsAWalkThatKeepsNothingDrawsIt) {
+    using T = KeptWalkTest;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"picture moved", {[](T& t) { t.piece->setPosition(12, 25); }}},
+        {"picture moved by x alone", {[](T& t) { t.piece->setPositionX(40); }}},
+        {"picture scaled", {[](T& t) { t.piece->setScale(2.f); }}},
+        {"picture rotated", {[](T& t) { t.piece->setRotation(30); }}},
+        {"anchor moved", {[](T& t) {
+             t.piece->setAnchorPoint({0, 0});
+         }}},
+        {"anchor ignored", {[](T& t) { t.piece->setIgnoreAnchorPointForPosition(true); }}},
+        {"content size", {[](T& t) {
+             t.piece->setContentSize({7, 9});
+         }}},
+        {"colour", {[](T& t) {
+             t.piece->setColor({255, 0, 0});
+         }}},
+        {"opacity", {[](T& t) { t.piece->setOpacity(100); }}},
+        {"transparent and back", {[](T& t) { t.piece->setOpacity(0); }, [](T& t) { t.piece->setOpacity(255); }}},
+        {"hidden and shown", {[](T& t) { t.piece->setVisible(false); }, [](T& t) { t.piece->setVisible(true); }}},
+        {"shrunk to nothing and back", {[](T& t) { t.piece->setScale(0); }, [](T& t) { t.piece->setScale(1); }}},
+        {"parked off screen and back",
+         {[](T& t) { t.group->setPosition(5000, 5000); }, [](T& t) { t.group->setPosition(300, 300); }}},
+        {"parent moved: children follow", {[](T& t) { t.group->setPosition(310, 290); }}},
+        {"parent turned", {[](T& t) { t.group->setRotation(90); }}},
+        {"parent faded: opacity cascades", {[](T& t) { t.group->setOpacity(128); }}},
+        {"parent hidden, moved, shown",
+         {[](T& t) { t.group->setVisible(false); },
+          {[](T& t) { t.group->setPosition(100, 100); }, false},
+          [](T& t) { t.group->setVisible(true); }}},
+        {"child moved under a hidden parent, parent shown",
+         {[](T& t) { t.group->setVisible(false); },
+          {[](T& t) { t.inner->setPosition(30, 30); }, false},
+          [](T& t) { t.group->setVisible(true); }}},
+        {"parent shrunk, moved, grown back",
+         {[](T& t) { t.group->setScale(0); }, [](T& t) { t.root()->setPosition(20, 0); },
+          [](T& t) { t.group->setScale(1); }}},
+        {"z order: behind its sibling", {[](T& t) { t.other->setLocalZOrder(-5); }}},
+        {"z order: child in front of its parent", {[](T& t) { t.lines->setLocalZOrder(5); }}},
+        {"child removed", {[](T& t) { t.piece->removeFromParent(); }}},
+        {"child added", {[](T& t) { t.group->addChild(Sprite::create("Back_BTN.png"), 1); }}},
+        {"child moved to another parent", {[](T& t) {
+             t.inner->removeFromParent();
+             t.other->addChild(t.inner);
+         }}},
+        {"new picture", {[](T& t) { t.piece->setTexture("Back_BTN.png"); }}},
+        {"new picture of the same size", {[](T& t) { t.inner->setTexture("dott_sprite.png"); }}},
+        {"flipped", {[](T& t) { t.other->setFlippedX(true); }}},
+        {"blend", {[](T& t) { t.other->setBlendFunc(BlendFunc::additive()); }}},
+        {"text changed", {[](T& t) { t.label->setString("dog!"); }}},
+        {"text colour", {[](T& t) {
+             t.label->setTextColor({0, 0, 255});
+         }}},
+        {"text shadow", {[](T& t) {
+             t.label->enableShadow({0, 0, 0, 200}, {3, -3});
+         }}},
+        {"button pressed and let go",
+         {[](T&) {
+              Director::get().touchBegan(0, {900, 500});
+          },
+          [](T&) {
+              Director::get().touchEnded(0, {0, 0});
+          }}},
+        {"button disabled", {[](T& t) { t.button->setTouchEnabled(false); }}},
+        {"line added", {[](T& t) {
+             t.lines->drawSegment({0, 0}, {-40, 10}, 4, {0, 1, 0, 1});
+         }}},
+        {"lines cleared", {[](T& t) { t.lines->clear(); }}},
+        {"a cover hides what is behind it, which moves, then it goes",
+         {[](T& t) { t.addCover(); }, [](T& t) { t.root()->setPosition(0.25f, 0); },
+          [](T& t) { t.cover->setVisible(false); }}},
+        {"an action moves a picture", {[](T& t) {
+             t.piece->runAction(act::moveBy(0.5f, {100, 0}));
+         }}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // a new scene for each case
+        kept();
+        kept();
+        for (size_t s = 0; s < c.steps.size(); ++s) {
+            SCOPED_TRACE("step " + std::to_string(s + 1));
+            std::vector<DrawCmd> before = fresh();
+            c.steps[s].change(*this);
+            wait(0.1);
+            std::vector<DrawCmd> now = fresh();
+            EXPECT_EQ(difference(kept(), now), "");
+            EXPECT_EQ(difference(kept(), now), "") << "and in the frame after";
+            if (c.steps[s].shows) {
+                EXPECT_NE(before, now) << "the change shows";
+            }
+        }
+    }
+}
+
+// What stays the same is not drawn again: a still node's quads are copied,
+// and a subtree parked off screen is not walked at all, until it moves.
+TEST_F(KeptWalkTest, StillNodesAreNotAskedToDrawAgain) {
+    auto* seen = makeNode<CountingNode>();
+    group->addChild(seen);
+    auto* parked = makeNode<CountingNode>();
+    Node* away = Node::create();
+    away->setPosition(-5000, 0);
+    away->addChild(parked);
+    layer->addChild(away);
+    for (int i = 0; i < 3; ++i) kept();
+    EXPECT_EQ(seen->draws, 1);
+    EXPECT_EQ(parked->draws, 1);
+    group->setPosition(310, 300);
+    kept();
+    EXPECT_EQ(seen->draws, 2) << "its parent moved";
+    EXPECT_EQ(parked->draws, 1);
+    away->setPosition(0, 0);
+    kept();
+    EXPECT_EQ(parked->draws, 2) << "back on the screen";
+    fresh();
+    EXPECT_EQ(seen->draws, 3) << "a walk that keeps nothing draws everything";
 }

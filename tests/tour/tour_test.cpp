@@ -5,6 +5,7 @@
 // autoplayer's (tools/autoplay/Tour.h), the same one `pebblewick --autoplay`
 // plays in the window.
 #include "tools/autoplay/Tour.h"
+#include "engine/director.h"
 #include "tests/support/play.h"
 
 namespace {
@@ -32,6 +33,42 @@ TEST_F(TourTest, EveryMenuItemOpensItsActivityWhichPlaysToTheEndAndLeadsHome) {
     // Back home at the end, the music still on.
     EXPECT_EQ(sceneName(), "HelloWorld");
     EXPECT_TRUE(rt.audio().isBackgroundMusicPlaying());
+}
+
+// The frame's walk keeps each node's world transform and quads while it
+// and its parents stay the same. Through the whole tour, with mistakes,
+// every frame it draws must be what a walk that keeps nothing draws: a kept
+// transform or quad that a change failed to renew shows up here.
+class FreshWalkDriver : public autoplay::HeadlessDriver {
+public:
+    using HeadlessDriver::HeadlessDriver;
+    int frames_ = 0, differing = 0;
+    std::string firstDifference;
+    void frames(int n) override {
+        for (int i = 0; i < n; ++i) {
+            HeadlessDriver::frames(1);
+            eng::Director& d = eng::Director::get();
+            eng::RenderContext kept, fresh;
+            d.buildFrame(kept);
+            d.buildFrame(fresh, false);
+            ++frames_;
+            if (kept.cmds == fresh.cmds) continue;
+            if (differing++ == 0)
+                firstDifference = d.runningSceneName() + " at " + std::to_string(now()) +
+                                  " s: " + std::to_string(kept.cmds.size()) + " quads kept, " +
+                                  std::to_string(fresh.cmds.size()) + " fresh";
+        }
+    }
+};
+
+TEST_F(TourTest, EveryFrameDrawsWhatAWalkThatKeepsNothingDraws) {
+    launch();
+    FreshWalkDriver driver(rt);
+    driver.advance(2.0);
+    autoplay::TourResult r = autoplay::tour(driver, 0.25, 900);
+    EXPECT_EQ(r.failure, "");
+    EXPECT_GT(driver.frames_, 10000);
+    EXPECT_EQ(driver.differing, 0) << driver.firstDifference;
 }
 
 }  // namespace
