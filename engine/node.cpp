@@ -46,6 +46,7 @@ void Node::addChild(Node* child, int z, int tag) {
     children_.push_back(child);
     orderStale_ = true;
     coverKnown_ = false;
+    walkedKnown_ = false;
     // A new parent: the child's world and everything under it are new too.
     child->markDirty();
 }
@@ -56,6 +57,7 @@ void Node::setLocalZOrder(int z) {
     if (parent_) {
         parent_->orderStale_ = true;
         parent_->coverKnown_ = false;
+        parent_->walkedKnown_ = false;
         parent_->markTreeDirty();
     }
 }
@@ -66,6 +68,7 @@ void Node::removeChild(Node* child) {
     children_.erase(it);
     orderStale_ = true;
     coverKnown_ = false;
+    walkedKnown_ = false;
     markTreeDirty();
     child->cleanup();
     child->parent_ = nullptr;
@@ -214,7 +217,12 @@ void Node::markDirty() {
 void Node::markTreeDirty() {
     // Up to the root every time: a walk that stopped at a hidden node has
     // left the flags below it as they were.
-    for (Node* n = this; n; n = n->parent_) n->treeDirty_ = true;
+    for (Node* n = this; n; n = n->parent_) {
+        n->treeDirty_ = true;
+        // A child its parent passes over changed: the parent walks them all again.
+        if (n->leftOut_ && n->parent_) n->parent_->walkedKnown_ = false;
+        n->leftOut_ = false;
+    }
 }
 
 void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity, bool parentChanged) {
@@ -253,12 +261,35 @@ void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpac
     if (keep && changed)
         for (size_t k = 0; k < i; ++k) kids[k]->selfDirty_ = true;
     bool selfHidden = i > 0 && kids[i]->z_ >= 0;
-    for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(ctx, world, op, changed);
-    if (!selfHidden)
-        drawSelf(ctx, world, op, changed, keep);
-    else if (keep)
-        quadsKept_ = false;
-    for (; i < kids.size(); ++i) kids[i]->visit(ctx, world, op, changed);
+    auto self = [&] {
+        if (!selfHidden)
+            drawSelf(ctx, world, op, changed, keep);
+        else if (keep)
+            quadsKept_ = false;
+    };
+    if (keep && !changed && walkedKnown_) {
+        // Only the children the last full walk could not pass over.
+        size_t w = 0;
+        while (w < walked_.size() && walked_[w].index < i) ++w;
+        for (; w < walked_.size() && walked_[w].node->z_ < 0; ++w) walked_[w].node->visit(ctx, world, op, false);
+        self();
+        for (; w < walked_.size(); ++w) walked_[w].node->visit(ctx, world, op, false);
+    } else {
+        size_t first = i;
+        for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(ctx, world, op, changed);
+        self();
+        for (; i < kids.size(); ++i) kids[i]->visit(ctx, world, op, changed);
+        if (keep) {
+            // Those not walked now (under a cover) are kept in the list.
+            walked_.clear();
+            for (size_t k = 0; k < kids.size(); ++k) {
+                Node* c = kids[k];
+                c->leftOut_ = k >= first && c->drewNothing_ && !c->selfDirty_ && !c->treeDirty_;
+                if (!c->leftOut_) walked_.push_back({k, c});
+            }
+            walkedKnown_ = true;
+        }
+    }
     if (keep) drewNothing_ = ctx.cmds.size() == before;
 }
 

@@ -240,6 +240,18 @@ private:
     bool treeDirty_ = true;     // this node or something under it changed
     bool quadsKept_ = false;    // quads_ are what draw() makes now
     bool drewNothing_ = false;  // the last walk found nothing to draw here or below
+    // The children the last full walk of this node could not pass over (the
+    // others were still and drew nothing: old questions shrunk to nothing or
+    // parked off screen), with their places in the drawing order. While this
+    // node does not change, only these are walked, until a child changes or
+    // one of those left out does.
+    struct Walked {
+        size_t index;
+        Node* node;
+    };
+    std::vector<Walked> walked_;
+    bool walkedKnown_ = false;
+    bool leftOut_ = false;  // not in the parent's walked_
     Vec2 position_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float rotation_ = 0.f;

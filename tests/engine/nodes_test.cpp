@@ -341,6 +341,16 @@ TEST_F(KeptWalkTest, EveryChangeIsDrawnAsAWalkThatKeepsNothingDrawsIt) {
         {"z order: behind its sibling", {[](T& t) { t.other->setLocalZOrder(-5); }}},
         {"z order: child in front of its parent", {[](T& t) { t.lines->setLocalZOrder(5); }}},
         {"child removed", {[](T& t) { t.piece->removeFromParent(); }}},
+        {"parked off screen, then removed",
+         {[](T& t) { t.group->setPosition(5000, 5000); }, {[](T& t) { t.group->removeFromParent(); }, false}}},
+        {"shrunk to nothing, put in front, grown back",
+         {[](T& t) { t.group->setScale(0); },
+          {[](T& t) { t.group->setLocalZOrder(9); }, false},
+          [](T& t) { t.group->setScale(1); }}},
+        {"a child added under a parked parent, parent back",
+         {[](T& t) { t.group->setPosition(5000, 5000); },
+          {[](T& t) { t.group->addChild(Sprite::create("Back_BTN.png"), 1); }, false},
+          [](T& t) { t.group->setPosition(300, 300); }}},
         {"child added", {[](T& t) { t.group->addChild(Sprite::create("Back_BTN.png"), 1); }}},
         {"child moved to another parent", {[](T& t) {
              t.inner->removeFromParent();
