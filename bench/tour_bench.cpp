@@ -6,7 +6,9 @@
 //
 // Printed per activity: the time to build it when its menu item is tapped,
 // the worst frame while the menu fades into it, and for its first and its
-// last question the median frame CPU time, the worst draw calls and quads;
+// last question the median frame CPU time, the worst draw calls and quads
+// and the median of the quads made afresh (moving or changed; the others are
+// still, copied from the frame before);
 // then resident memory over the tour, the part of it that is the GL
 // driver's own libraries, where it is (libraries, heap, anonymous
 // mappings) with the window alone, at home and at the end, and the first
@@ -48,13 +50,19 @@ namespace {
 struct Question {
     std::string key;
     sdlrt::FrameStats frames;
+    std::vector<int> fresh;  // per frame, the quads made afresh (the others are still, copied)
+    int medianFresh() const {
+        std::vector<int> v = fresh;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
 };
 
 struct Frame {
     int key;    // into Stop::keys: the progress counter, or the number of the move being looked for
     int moves;  // right moves made before it
     float cpuMs;
-    int calls, quads;
+    int calls, quads, fresh;
 };
 
 struct Stop {
@@ -95,8 +103,9 @@ private:
         for (const Frame& f : frames) lastMove = std::max(lastMove, f.moves);
         for (const Frame& f : frames) {
             if (f.moves == lastMove && lastMove > 0) break;
-            if (q.empty() || q.back().key != keys[size_t(f.key)]) q.push_back({keys[size_t(f.key)], {}});
+            if (q.empty() || q.back().key != keys[size_t(f.key)]) q.push_back({keys[size_t(f.key)], {}, {}});
             q.back().frames.add(f.cpuMs, f.calls, f.quads);
+            q.back().fresh.push_back(f.fresh);
         }
         return q;
     }
@@ -150,7 +159,8 @@ public:
         std::string key = counter.empty() ? "move " + std::to_string(rightMoves + 1) : counter;
         const sdlrt::ScreenRenderer::Stats& st = rt_.renderer()->stats();
         if (s.keys.empty() || s.keys.back() != key) s.keys.push_back(key);
-        s.frames.push_back({int(s.keys.size()) - 1, rightMoves, float(rt_.lastFrameMs()), st.drawCalls, st.quads});
+        s.frames.push_back({int(s.keys.size()) - 1, rightMoves, float(rt_.lastFrameMs()), st.drawCalls, st.quads,
+                            int(d.lastFrame().freshQuads)});
     }
 
 private:
@@ -253,11 +263,12 @@ int main(int argc, char** argv) {
     if (!t.failure.empty()) std::fprintf(stderr, "tour_bench: %s\n", t.failure.c_str());
 
     if (!json)
-        std::printf("%-10s %4s %8s %8s | %9s %9s %6s | %5s %5s %5s | %6s %6s | %7s\n", "scene", "item", "build",
-                    "switch", "first_cpu", "last_cpu", "ratio", "first", "last", "worst", "first", "last", "rss");
+        std::printf("%-10s %4s %8s %8s | %9s %9s %6s | %5s %5s %5s | %6s %6s | %6s %6s | %7s\n", "scene", "item",
+                    "build", "switch", "first_cpu", "last_cpu", "ratio", "first", "last", "worst", "first", "last",
+                    "first", "last", "rss");
     if (!json)
-        std::printf("%-10s %4s %8s %8s | %9s %9s %6s | %5s %5s %5s | %6s %6s | %7s\n", "", "", "ms", "ms", "ms", "ms",
-                    "", "calls", "calls", "calls", "quads", "quads", "MB");
+        std::printf("%-10s %4s %8s %8s | %9s %9s %6s | %5s %5s %5s | %6s %6s | %6s %6s | %7s\n", "", "", "ms", "ms",
+                    "ms", "ms", "", "calls", "calls", "calls", "quads", "quads", "fresh", "fresh", "MB");
     int worstCalls = 0;
     double worstRatio = 0, worstBuild = 0, worstSwitch = 0;
     for (Stop& s : d.stops) {
@@ -275,15 +286,18 @@ int main(int argc, char** argv) {
             std::printf(
                 "{\"scene\":\"%s\",\"category\":%d,\"item\":%d,\"build_ms\":%.2f,\"switch_worst_ms\":%.2f,"
                 "\"first\":\"%s\",\"first_cpu_ms\":%.4f,\"first_calls\":%d,\"first_quads\":%d,\"last\":\"%s\","
-                "\"last_cpu_ms\":%.4f,\"last_calls\":%d,\"last_quads\":%d,\"worst_calls\":%d,\"rss_mb\":%.1f}\n",
+                "\"last_cpu_ms\":%.4f,\"last_calls\":%d,\"last_quads\":%d,\"first_fresh_quads\":%d,"
+                "\"last_fresh_quads\":%d,\"worst_calls\":%d,\"rss_mb\":%.1f}\n",
                 s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, first.key.c_str(),
                 first.frames.medianMs(), first.frames.worstDrawCalls(), first.frames.worstQuads(), last.key.c_str(),
-                last.frames.medianMs(), last.frames.worstDrawCalls(), last.frames.worstQuads(), calls, s.rssAfter);
+                last.frames.medianMs(), last.frames.worstDrawCalls(), last.frames.worstQuads(), first.medianFresh(),
+                last.medianFresh(), calls, s.rssAfter);
         } else {
-            std::printf("%-10s %d.%-2d %8.2f %8.2f | %9.4f %9.4f %6.2f | %5d %5d %5d | %6d %6d | %7.1f\n",
+            std::printf("%-10s %d.%-2d %8.2f %8.2f | %9.4f %9.4f %6.2f | %5d %5d %5d | %6d %6d | %6d %6d | %7.1f\n",
                         s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, first.frames.medianMs(),
                         last.frames.medianMs(), ratio, first.frames.worstDrawCalls(), last.frames.worstDrawCalls(),
-                        calls, first.frames.worstQuads(), last.frames.worstQuads(), s.rssAfter);
+                        calls, first.frames.worstQuads(), last.frames.worstQuads(), first.medianFresh(),
+                        last.medianFresh(), s.rssAfter);
         }
     }
     // Where the memory is: the window alone, the home scene, the end of the tour.

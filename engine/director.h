@@ -98,6 +98,8 @@ public:
     // the next frame; `keepNodeState` false walks everything afresh and
     // leaves what was kept alone (what the kept walk must always match).
     void buildFrame(RenderContext& ctx, bool keepNodeState = true);
+    // What the last frame drew (empty without a renderer).
+    const RenderContext& lastFrame() const { return frame_; }
     float fadeAlpha() const;
 
     // --- services ---

@@ -294,8 +294,10 @@ void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpac
 }
 
 void Node::drawSelf(RenderContext& ctx, const Affine& world, float op, bool changed, bool keep) {
+    size_t first = ctx.cmds.size();
     if (!keep || !keepsQuads()) {
         draw(ctx, world, op);
+        ctx.freshQuads += ctx.cmds.size() - first;
         return;
     }
     if (!changed && quadsKept_) {
@@ -303,8 +305,8 @@ void Node::drawSelf(RenderContext& ctx, const Affine& world, float op, bool chan
         ctx.cmds.insert(ctx.cmds.end(), quads_.begin(), quads_.end());
         return;
     }
-    size_t first = ctx.cmds.size();
     draw(ctx, world, op);
+    ctx.freshQuads += ctx.cmds.size() - first;
     quads_.assign(ctx.cmds.begin() + long(first), ctx.cmds.end());
     quadsKept_ = true;
 }

@@ -31,7 +31,13 @@ struct DrawCmd {
 class RenderContext {
 public:
     std::vector<DrawCmd> cmds;
-    void clear() { cmds.clear(); }
+    // Of the quads, those the nodes made afresh (not copied from the last
+    // frame because nothing about them changed).
+    size_t freshQuads = 0;
+    void clear() {
+        cmds.clear();
+        freshQuads = 0;
+    }
     // Quads wholly outside this rectangle (the screen, or a canvas) are
     // dropped as they are added; without one every quad is kept.
     void setCullRect(Rect r) {
