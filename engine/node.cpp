@@ -219,10 +219,17 @@ void Node::markTreeDirty() {
     // left the flags below it as they were.
     for (Node* n = this; n; n = n->parent_) {
         n->treeDirty_ = true;
-        // A child its parent passes over changed: the parent walks them all again.
-        if (n->leftOut_ && n->parent_) n->parent_->walkedKnown_ = false;
+        // A child its parent passes over changed: it is walked again.
+        if (n->leftOut_ && n->parent_) n->parent_->walkAgain(n);
         n->leftOut_ = false;
     }
+}
+
+void Node::walkAgain(Node* child) {
+    if (!walkedKnown_) return;
+    auto at = std::lower_bound(walked_.begin(), walked_.end(), child->walkIndex_,
+                               [](const Walked& w, size_t index) { return w.index < index; });
+    walked_.insert(at, {child->walkIndex_, child});
 }
 
 void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity, bool parentChanged) {
@@ -285,6 +292,7 @@ void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpac
             for (size_t k = 0; k < kids.size(); ++k) {
                 Node* c = kids[k];
                 c->leftOut_ = k >= first && c->drewNothing_ && !c->selfDirty_ && !c->treeDirty_;
+                c->walkIndex_ = k;
                 if (!c->leftOut_) walked_.push_back({k, c});
             }
             walkedKnown_ = true;

@@ -244,7 +244,7 @@ private:
     // others were still and drew nothing: old questions shrunk to nothing or
     // parked off screen), with their places in the drawing order. While this
     // node does not change, only these are walked, until a child changes or
-    // one of those left out does.
+    // one of those left out changes, which then joins them again.
     struct Walked {
         size_t index;
         Node* node;
@@ -252,6 +252,8 @@ private:
     std::vector<Walked> walked_;
     bool walkedKnown_ = false;
     bool leftOut_ = false;  // not in the parent's walked_
+    size_t walkIndex_ = 0;  // where it was in the parent's drawing order then
+    void walkAgain(Node* child);
     Vec2 position_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float rotation_ = 0.f;
