@@ -12,7 +12,7 @@
 #include "engine/math.h"
 
 struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): the library's own name
 
 namespace eng {
 

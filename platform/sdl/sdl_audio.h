@@ -23,7 +23,7 @@
 #include "engine/audio.h"
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier): the library's own name
 
 namespace sdlrt {
 

@@ -153,6 +153,7 @@ TEST(AtlasPagesTest, ASealedPageTakesNothingNewAndGoesWithItsLastPlace) {
     GridPages gpu;
     AtlasPages atlas(gpu, 1024, 256);
     std::vector<AtlasPages::Place> places;
+    places.reserve(20);
     for (int i = 0; i < 20; ++i) places.push_back(atlas.reserve(200, 200));
     ASSERT_EQ(atlas.pageCount(), 1);
     EXPECT_EQ(atlas.usedPixels(0), 20LL * 200 * 200);

@@ -43,6 +43,7 @@ struct Activity {
 
 std::vector<Vec2> grid(Vec2 origin, int n, int perRow, float dx, float dy) {
     std::vector<Vec2> v;
+    v.reserve(size_t(n));
     for (int i = 0; i < n; ++i) v.push_back({origin.x + dx * float(i % perRow), origin.y - dy * float(i / perRow)});
     return v;
 }

@@ -380,7 +380,7 @@ protected:
         std::filesystem::remove_all(dir);
         CoinMatchingTest::TearDown();
     }
-    void writeCoins(std::vector<std::string> coins) {
+    void writeCoins(const std::vector<std::string>& coins) {
         std::ofstream out(dir / "Database_1.plist");
         out << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Level_2</key><dict><key>Coins</key><array>";
         for (auto& c : coins) out << "<string>" << c << "</string>";
