@@ -57,7 +57,7 @@ CommandLine& CommandLine::choice(const std::string& name, const std::string& hel
         list += (list.empty() ? "" : ", ") + c;
         meta += (meta.empty() ? "" : "|") + c;
     }
-    return add({name, {meta}, help, [&to, choices, list](const std::vector<std::string>& v) {
+    return add({name, {meta}, help, [&to, choices = std::move(choices), list](const std::vector<std::string>& v) {
                     for (const std::string& c : choices)
                         if (v[0] == c) {
                             to = c;
@@ -70,7 +70,7 @@ CommandLine& CommandLine::choice(const std::string& name, const std::string& hel
 CommandLine& CommandLine::pairs(const std::string& name, const std::string& help,
                                 std::vector<std::pair<std::string, std::string>>& to,
                                 std::function<std::string(const std::string&, const std::string&)> check) {
-    return add({name, {"NAME=VALUE"}, help, [&to, check](const std::vector<std::string>& v) {
+    return add({name, {"NAME=VALUE"}, help, [&to, check = std::move(check)](const std::vector<std::string>& v) {
                     auto eq = v[0].find('=');
                     if (eq == std::string::npos || eq == 0) return quoted(v[0]) + " is not NAME=VALUE";
                     std::string key = v[0].substr(0, eq), value = v[0].substr(eq + 1);

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
                      e->message.c_str());
         return 2;
     }
-    const auto& steps = std::get<std::vector<headless::ScriptStep>>(parsed);
+    const auto& steps = *std::get_if<std::vector<headless::ScriptStep>>(&parsed);  // not an error: the steps
 
     headless::Runtime rt(seed);
     rt.setRecordHook([](const headless::Record& r) { std::printf("%s\n", headless::toJson(r).c_str()); });
