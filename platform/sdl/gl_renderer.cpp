@@ -303,14 +303,14 @@ void GlRenderer::finish() {
     if (!lost_) gl_->Finish();
 }
 
-GpuTextures::Handle GlRenderer::makePage(int w, int h) {
-    std::vector<uint32_t> clear(size_t(w) * size_t(h), 0);
-    return newTexture(w, h, clear.data());
-}
+// A page starts with no pixels sent: every place is written whole, with its
+// repeated edge, before anything samples it, and nothing samples between
+// places. Sending a page of zeros first cost a software driver some 30 ms for
+// a 2048 x 2048 page (two 16 MB buffers written), in the frame that needed it.
+GpuTextures::Handle GlRenderer::makePage(int w, int h) { return newTexture(w, h, nullptr); }
 
 GpuTextures::Handle GlRenderer::growPage(Handle page, int oldW, int oldH, int w, int h) {
-    std::vector<uint32_t> clear(size_t(w) * size_t(h), 0);
-    GLuint t = newTexture(w, h, clear.data());
+    GLuint t = newTexture(w, h, nullptr);
     if (!t) return 0;
     if (!copy(page, 0, 0, t, 0, 0, oldW, oldH)) {
         gl_->DeleteTextures(1, &t);
