@@ -103,6 +103,12 @@
 
   // --- offline: every file is kept after one visit ------------------------
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("no offline copy: " + e));
+    // Each start also asks whether a new version is out, rather than leaving
+    // the check to the browser, which on a busy device may not make it;
+    // with no network there is simply no news.
+    navigator.serviceWorker
+      .register("sw.js")
+      .then((r) => r.update().catch(() => {}))
+      .catch((e) => console.warn("no offline copy: " + e));
   }
 })();
