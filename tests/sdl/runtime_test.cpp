@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "platform/sdl/sdl_runtime.h"
+#include "tests/sdl/mouse_event.h"
 
 using eng::Vec2;
 
@@ -90,22 +91,7 @@ protected:
         eng::setLogSink(nullptr);  // the sink writes into this fixture
     }
 
-    static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.which = which;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.x = x;
-            e.button.y = y;
-            e.button.which = which;
-            e.button.button = SDL_BUTTON_LEFT;
-        }
-        return e;
-    }
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) { return mouseEvent(type, x, y, which); }
     static SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID f, SDL_TouchID touch = 7) {
         SDL_Event e{};
         e.type = type;

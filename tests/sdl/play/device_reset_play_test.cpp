@@ -19,6 +19,7 @@
 #include "engine/layer.h"
 #include "engine/render_texture.h"
 #include "platform/sdl/sdl_runtime.h"
+#include "tests/sdl/mouse_event.h"
 #include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
@@ -88,21 +89,7 @@ protected:
         play(3);
     }
     // The finger as SDL gives it: a mouse on a 1136 x 640 window.
-    void finger(Uint32 type, Vec2 p) {
-        SDL_Event e{};
-        e.type = type;
-        int x = int(p.x + 0.5f), y = int(640 - p.y + 0.5f);
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.x = x;
-            e.button.y = y;
-            e.button.button = SDL_BUTTON_LEFT;
-        }
-        rt.handleEvent(e);
-    }
+    void finger(Uint32 type, Vec2 p) { rt.handleEvent(mouseEvent(type, int(p.x + 0.5f), int(640 - p.y + 0.5f))); }
     // The frame as it stands, drawn again without time going on.
     std::unique_ptr<Surface> still() {
         eng::Director::get().mainLoop(0.f);
