@@ -10,7 +10,7 @@
 //     node bench/web_start.cjs [build/web] [RUNS]
 "use strict";
 const path = require("node:path");
-const { chromium } = require("playwright-core");
+const chromium = require("../web/chromium.cjs");
 
 async function main() {
   const dir = path.resolve(process.argv[2] || "build/web");
@@ -18,11 +18,7 @@ async function main() {
   const { serve } = await import(path.join(__dirname, "..", "web", "serve.mjs"));
   const server = await serve(dir, 0);
   const address = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--no-first-run"],
-  });
+  const browser = await chromium.launch();
   const firstFrame = (page) => page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
   const times = { "first visit": [], "return visit": [] };
   const rates = [];

@@ -28,11 +28,6 @@ class MatchingTest : public PlayTest {
 protected:
     MatchingTest() : PlayTest(7) {}
 
-    void SetUp() override {
-        PlayTest::SetUp();
-        autoplay::registerAllPlayers();
-    }
-
     void start(int set = 1) {
         STORE_L1 = set;
         startScene("Level_1_1");

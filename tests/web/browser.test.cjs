@@ -11,7 +11,7 @@ const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
-const { chromium } = require("playwright-core");
+const chromium = require("../../web/chromium.cjs");
 
 const WEB_DIR = process.env.WEB_DIR;
 const SHOT_DIR = process.env.SHOT_DIR;
@@ -31,13 +31,8 @@ before(async () => {
   const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
   server = await serve(WEB_DIR, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    args: [
-      "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-    ],
-  });
+  // Sound waits for a touch, as on a phone.
+  browser = await chromium.launch(["--autoplay-policy=user-gesture-required"]);
   // A page of its own decodes screenshots with the browser's PNG decoder.
   lab = await (await browser.newContext()).newPage();
 });

@@ -86,10 +86,6 @@ struct Player {
 };
 
 void registerPlayer(const std::string& scene, Player p);
-// Kept for callers that set up players explicitly; the players of
-// tools/autoplay/players/ register themselves when the program starts.
-inline void registerAllPlayers() {}
-
 // Each activity's player lives in tools/autoplay/players/<Scene>.cpp and
 // makes itself known with one line at namespace scope:
 //     static autoplay::RegisterPlayer reg("Level_1_1", {right, wrong});

@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
     cl.number("--mistakes", "FRACTION", "before about this fraction of its right moves, first try a wrong one",
               mistakes, 0.0, 1.0);
     if (auto code = cl.parse(argc, argv)) return *code;
-    autoplay::registerAllPlayers();
     const autoplay::Player* player = autoplay::playerFor(start.scene);
     if (!player) {
         std::string known;
