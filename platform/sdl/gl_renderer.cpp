@@ -214,8 +214,9 @@ bool GlRenderer::start(std::string& why) {
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     if (gl.GetError() != GL_NO_ERROR) return (why = "OpenGL ES 2 reports an error while starting"), false;
-    eng::logInfo("render", std::string("OpenGL ES renderer on ") +
-                               reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)) + ", " +
+    const std::string renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+    softwareBatches_ = renderer.find("llvmpipe") != std::string::npos;
+    eng::logInfo("render", std::string("OpenGL ES renderer on ") + renderer + ", " +
                                reinterpret_cast<const char*>(gl.GetString(GL_VERSION)));
     return true;
 }
@@ -337,6 +338,8 @@ bool GlRenderer::copy(Handle from, int fx, int fy, Handle to, int tx, int ty, in
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.DeleteFramebuffers(1, &fbo);
+    // The copy was a batch of its own (see drawFrame).
+    if (softwareBatches_) gl.Finish();
     moved_ = true;
     return ok;
 }
@@ -525,9 +528,21 @@ void GlRenderer::drawFrame(const std::vector<eng::RenderTexture*>& targets, cons
     if (bytes) gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), verts_.data());
     pointerBase_ = -1;
     GLuint boundTex = 0;
-    bool blendSet = false, toWindow = false;
+    bool blendSet = false, toWindow = false, drawn = false;
     BlendFactors blend{};
     for (const Step& s : steps_) {
+        // The software driver draws each output's run as a batch on its own
+        // threads and keeps a reference to every texture a batch used until
+        // it takes that batch up again; it takes the first idle one, so a
+        // batch made only because the one before was still drawing (the
+        // window after a canvas) held the letters' page and the canvas long
+        // after they were deleted, 19 MB to the end of the process. Waiting
+        // for the canvas before the window is drawn keeps it to one batch.
+        if ((s.kind == Step::Canvas || s.kind == Step::Window) && drawn && softwareBatches_) {
+            gl.Finish();
+            drawn = false;
+        }
+        drawn = drawn || s.kind == Step::Clear || s.kind == Step::Draw;
         switch (s.kind) {
             case Step::Canvas:
                 // A canvas's rows are kept top row first, as a picture's are.

@@ -104,6 +104,9 @@ private:
     std::vector<Step> steps_;
     std::vector<eng::DrawCmd> fade_;
     bool moved_ = false;  // a texture went or a page grew while the frame was gathered
+    // A software driver that keeps what a finished batch used until it
+    // takes the batch up again: one batch at a time (see drawFrame).
+    bool softwareBatches_ = false;
 };
 
 }  // namespace sdlrt
