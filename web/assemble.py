@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Puts the browser version together in one folder for any static file server:
-the page, the program emscripten made (pebblewick.js, .wasm, .data), icons
-cut from the game's title picture, the web app manifest and a service worker
-that keeps every file of this version for offline play.
+the page, the program emscripten made (pebblewick.js, .wasm, .data), the
+game's icon (tools/assets/icon.py, the Android launcher's too), the web app
+manifest and a service worker that keeps every file of this version for
+offline play.
 
 usage: assemble.py PROGRAM_DIR REPO_DIR OUT_DIR
 """
@@ -12,28 +13,9 @@ import os
 import shutil
 import sys
 
-from PIL import Image
-
 PROGRAM_FILES = ["pebblewick.js", "pebblewick.wasm", "pebblewick.data"]
 PAGE_FILES = ["index.html", "page.js", "manifest.webmanifest"]
 ICON_SIZES = [192, 512]
-# The home screen's green, behind the icon and the page while it loads.
-BACKGROUND = (153, 214, 197, 255)
-
-
-def make_icon(title_png, size, path):
-    """The title's first letter, centred on the home screen's green."""
-    title = Image.open(title_png).convert("RGBA")
-    letter = title.crop((0, 50, 88, 195))
-    box = letter.getbbox()
-    if box:
-        letter = letter.crop(box)
-    scale = size * 0.62 / max(letter.size)
-    letter = letter.resize((max(1, round(letter.width * scale)), max(1, round(letter.height * scale))),
-                           Image.LANCZOS)
-    icon = Image.new("RGBA", (size, size), BACKGROUND)
-    icon.alpha_composite(letter, ((size - letter.width) // 2, (size - letter.height) // 2))
-    icon.save(path, optimize=True)
 
 
 def main():
@@ -49,10 +31,13 @@ def main():
         shutil.copyfile(src, os.path.join(out, name))
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(shell, name), os.path.join(out, name))
+    # Square to the edges: the phone cuts its own shape out of a maskable icon.
+    sys.path.insert(0, os.path.join(repo, "tools", "assets"))
+    import icon
     icons = []
-    for size in ICON_SIZES:
+    for size, picture in icon.icons(ICON_SIZES, rounded=False).items():
         name = f"icon-{size}.png"
-        make_icon(os.path.join(repo, "assets", "images", "Main_Title.png"), size, os.path.join(out, name))
+        picture.save(os.path.join(out, name), optimize=True)
         icons.append(name)
 
     # The service worker names this version after every file it keeps, so a
