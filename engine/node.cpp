@@ -52,6 +52,10 @@ void Node::addChild(Node* child, int z, int tag) {
 }
 
 void Node::setLocalZOrder(int z) {
+    // Put where it already is, in front of its equals (a dragged piece is
+    // raised on every move of the finger): the drawing order stays the same,
+    // and so does what the walk kept of its parent's children.
+    if (parent_ && z == z_ && parent_->inFrontOfItsEquals(this)) return;
     z_ = z;
     arrival_ = ++g_arrival;  // a reordered node goes last among its equals
     if (parent_) {
@@ -117,16 +121,24 @@ Scene* Node::getScene() {
     return dynamic_cast<Scene*>(n);
 }
 
+bool Node::drawnBefore(const Node* a, const Node* b) {
+    if (a->z_ != b->z_) return a->z_ < b->z_;
+    return a->arrival_ < b->arrival_;
+}
+
 const std::vector<Node*>& Node::sortedChildren() const {
     if (orderStale_ || drawOrder_.size() != children_.size()) {
         drawOrder_ = children_;
-        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Node* a, const Node* b) {
-            if (a->z_ != b->z_) return a->z_ < b->z_;
-            return a->arrival_ < b->arrival_;
-        });
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), drawnBefore);
         orderStale_ = false;
     }
     return drawOrder_;
+}
+
+bool Node::inFrontOfItsEquals(const Node* child) const {
+    const std::vector<Node*>& order = sortedChildren();
+    auto next = std::upper_bound(order.begin(), order.end(), child, drawnBefore);
+    return next == order.end() || (*next)->z_ != child->z_;
 }
 
 bool Node::isShown() const {

@@ -222,6 +222,10 @@ private:
     std::vector<Node*> children_;
     mutable std::vector<Node*> drawOrder_;
     mutable bool orderStale_ = false;
+    // The drawing order: by z, then by order of arrival.
+    static bool drawnBefore(const Node* a, const Node* b);
+    // No child after `child` in the drawing order has its z.
+    bool inFrontOfItsEquals(const Node* child) const;
     // The index in the drawing order of the first child that can be seen:
     // the last one that covers the screen, or 0.
     size_t firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area) const;

@@ -166,6 +166,9 @@ TEST_F(NodesTest, DrawingOrderFollowsAdditionsRemovalsAndNewZOrders) {
     EXPECT_EQ(order(), "bac");
     a->setLocalZOrder(1);  // goes last among its equals
     EXPECT_EQ(order(), "bca");
+    a->setLocalZOrder(1);  // already there
+    c->setLocalZOrder(1);
+    EXPECT_EQ(order(), "bac");
     c->setLocalZOrder(-1);
     EXPECT_EQ(order(), "cba");
     layer->removeChild(c);
@@ -340,6 +343,8 @@ TEST_F(KeptWalkTest, EveryChangeIsDrawnAsAWalkThatKeepsNothingDrawsIt) {
           [](T& t) { t.group->setScale(1); }}},
         {"z order: behind its sibling", {[](T& t) { t.other->setLocalZOrder(-5); }}},
         {"z order: child in front of its parent", {[](T& t) { t.lines->setLocalZOrder(5); }}},
+        {"z order: put in front again, and where it already is",
+         {[](T& t) { t.other->setLocalZOrder(5); }, {[](T& t) { t.other->setLocalZOrder(5); }, false}}},
         {"child removed", {[](T& t) { t.piece->removeFromParent(); }}},
         {"parked off screen, then removed",
          {[](T& t) { t.group->setPosition(5000, 5000); }, {[](T& t) { t.group->removeFromParent(); }, false}}},
