@@ -154,6 +154,7 @@ void Director::buildFrame(RenderContext& ctx, bool keepNodeState) {
     Scene* shown = (leaving_ && transitionLeft_ > transitionTotal_ * 0.5f) ? leaving_ : running_;
     if (shown) shown->visit(ctx, Affine{}, 255.f, screenChanged);
     ctx.dropCovered({0, 0, v.width, v.height});
+    ctx.dropClear();
 }
 
 void Director::poolAdd(Node* n) {

@@ -1,5 +1,6 @@
 #include "engine/render.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -11,10 +12,15 @@ void RenderContext::addQuad(const Texture* tex, const Affine& w, Rect l, Rect uv
                uv, color, blend);
 }
 
+namespace {
+// Drawn with this blend, a quad whose pixels are all fully transparent
+// leaves the picture as it was.
+bool blendedByAlpha(BlendFunc b) { return b.src == kSrcAlpha && (b.dst == kOneMinusSrcAlpha || b.dst == kOne); }
+}  // namespace
+
 void RenderContext::addCorners(const Texture* tex, const std::array<Vec2, 4>& c, Rect uv, Color4B color,
                                BlendFunc blend) {
-    // A fully transparent quad blended by its alpha leaves the picture as it was.
-    if (color.a == 0 && blend.src == kSrcAlpha && (blend.dst == kOneMinusSrcAlpha || blend.dst == kOne)) return;
+    if ((color.a == 0 || (tex && tex->isClear())) && blendedByAlpha(blend)) return;
     if (culling_) {
         float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
         for (const Vec2& p : c) {
@@ -61,6 +67,13 @@ void RenderContext::dropCovered(Rect area) {
             cmds.erase(cmds.begin(), cmds.begin() + long(i));
             return;
         }
+}
+
+void RenderContext::dropClear() {
+    cmds.erase(
+        std::remove_if(cmds.begin(), cmds.end(),
+                       [](const DrawCmd& c) { return c.texture && c.texture->isClear() && blendedByAlpha(c.blend); }),
+        cmds.end());
 }
 
 }  // namespace eng

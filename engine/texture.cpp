@@ -92,6 +92,45 @@ bool fullyOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+// Whether no pixel can be seen: each one fully transparent or the colour
+// key. Pixels in a format not looked into here count as seen.
+bool fullyClear(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    Uint32 key = 0;
+    bool keyed = SDL_GetColorKey(s, &key) == 0;
+    if (f->BitsPerPixel == 8 && f->palette) {
+        bool seen[256] = {};
+        for (int i = 0; i < f->palette->ncolors && i < 256; ++i)
+            seen[i] = f->palette->colors[i].a != 0 && !(keyed && Uint32(i) == key);
+        for (int i = f->palette->ncolors; i < 256; ++i) seen[i] = true;
+        SDL_LockSurface(s);
+        bool clear = true;
+        for (int y = 0; y < s->h && clear; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x)
+                if (seen[row[x]]) {
+                    clear = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(s);
+        return clear;
+    }
+    if (f->BytesPerPixel != 4 || (f->Amask == 0 && !keyed)) return false;
+    SDL_LockSurface(s);
+    bool clear = true;
+    for (int y = 0; y < s->h && clear; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (!(keyed && row[x] == key) && (f->Amask == 0 || (row[x] & f->Amask) != 0)) {
+                clear = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return clear;
+}
+
 // What a missing or broken picture shows: a grey square with a darker
 // border, big enough to be seen and to be tapped.
 SDL_Surface* standIn() {
@@ -114,7 +153,10 @@ SDL_Surface* Texture::loadPixels() const {
         surface_ = standIn();
     }
     // Now known for sure from the pixels (the file's chunks may not have said).
-    if (surface_) opaque_ = fullyOpaque(surface_);
+    if (surface_) {
+        opaque_ = fullyOpaque(surface_);
+        clear_ = fullyClear(surface_);
+    }
     return surface_;
 }
 

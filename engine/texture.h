@@ -92,6 +92,11 @@ public:
     // chunks where they can say, and for sure once it is decoded.
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool o) { opaque_ = o; }
+    // No pixel of the picture can be seen, each one fully transparent (the
+    // frame a burst's animation ends on): found once a picture from a file
+    // is decoded, and remembered when its pixels go. Text, canvases and
+    // pixels given as they are count as seen.
+    bool isClear() const { return clear_; }
 
     const TextStyle& textStyle() const { return style_; }
     void setText(const TextStyle& style, int w, int h);
@@ -106,6 +111,7 @@ private:
     mutable SDL_Surface* surface_ = nullptr;
     std::string source_;
     mutable bool opaque_ = false;  // made exact when the pixels are decoded
+    mutable bool clear_ = false;
     TextStyle style_;
 };
 

@@ -226,6 +226,61 @@ TEST_F(NodesTest, QuadsUnderAnOpaqueBackgroundOverTheWholeScreenAreDropped) {
     EXPECT_FALSE(Sprite::create("dott_sprite.png")->getTexture()->isOpaque()) << "a round dot has see-through corners";
 }
 
+// A bubble's burst ends on a picture with no pixel that can be seen, and the
+// game keeps it for good: once the picture is decoded (as a renderer does
+// when it first draws it) it makes no quad, also where a still sprite had
+// kept one, unless its blend adds the picture's colours whatever its alpha.
+TEST_F(NodesTest, APictureWithNothingToSeeMakesNoQuadOnceItIsDecoded) {
+    struct Case {
+        const char* name;
+        BlendFunc blend;
+        bool drawn;  // once the picture is known to be empty
+    };
+    const Case cases[] = {
+        {"blended by its alpha", BlendFunc::normal(), false},
+        {"added by its alpha", BlendFunc::additive(), false},
+        {"added whatever its alpha", BlendFunc::premultiplied(), true},
+    };
+    int design = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case its own burst design, not decoded yet.
+        std::string empty = "L4_Item_" + std::to_string(++design) + "_9.png";
+        layer->removeAllChildren();
+        Sprite* dot = Sprite::create("dott_sprite.png");
+        dot->setPosition(100, 100);
+        layer->addChild(dot);
+        auto burst = [&](float x) {
+            Sprite* b = Sprite::create(empty);
+            b->setPosition(x, 300);
+            b->setBlendFunc(c.blend);
+            layer->addChild(b);
+            return b;
+        };
+        auto quads = [] {
+            RenderContext ctx;
+            Director::get().buildFrame(ctx);
+            return ctx.cmds.size();
+        };
+        Texture* picture = burst(300)->getTexture();
+        EXPECT_EQ(quads(), 2u) << "not known before it is decoded";
+        ASSERT_NE(picture->loadPixels(), nullptr);
+        EXPECT_TRUE(picture->isClear());
+        EXPECT_EQ(quads(), c.drawn ? 2u : 1u) << "the still burst had kept its quad";
+        burst(500);
+        EXPECT_EQ(quads(), c.drawn ? 3u : 1u) << "a burst made later";
+        picture->dropPixels();
+        EXPECT_EQ(quads(), c.drawn ? 3u : 1u) << "still known once its pixels have gone";
+        RenderContext kept, fresh;
+        Director::get().buildFrame(kept);
+        Director::get().buildFrame(fresh, false);
+        EXPECT_EQ(kept.cmds, fresh.cmds) << "as a walk that keeps nothing draws it";
+    }
+    Texture* dot = Director::get().textures().image("dott_sprite.png");
+    ASSERT_NE(dot->loadPixels(), nullptr);
+    EXPECT_FALSE(dot->isClear()) << "a dot with see-through corners";
+}
+
 // The frame's walk keeps each node's world transform and quads while the
 // node and its parents stay the same. After every kind of change the kept
 // frame must be what a walk that keeps nothing draws, and the change must

@@ -116,9 +116,11 @@ TEST(PngCheck, EveryPictureOfTheGameIsWhole) {
 // are decoded: the size must be the decoded one, and a picture called
 // opaque must be opaque in every pixel (what covers the screen hides what
 // is behind it). One that cannot be told from the chunks is found opaque
-// once decoded.
+// once decoded. A picture found to have nothing to see (it makes no quads)
+// has no pixel that is not fully transparent: the frames that end the
+// bubbles' bursts.
 TEST(PngCheck, WhatTheChunksSayOfEveryPictureIsWhatItsPixelsShow) {
-    int opaque = 0;
+    int opaque = 0, clear = 0;
     for (const std::string& entry : assets::listed()) {
         if (entry.size() < 4 || entry.compare(entry.size() - 4, 4, ".png") != 0) continue;
         SCOPED_TRACE(entry);
@@ -128,6 +130,13 @@ TEST(PngCheck, WhatTheChunksSayOfEveryPictureIsWhatItsPixelsShow) {
         ASSERT_NE(s, nullptr) << IMG_GetError();
         EXPECT_EQ(int(header.width), s->w);
         EXPECT_EQ(int(header.height), s->h);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NE(rgba, nullptr);
+        bool seen = false;
+        for (int y = 0; y < rgba->h && !seen; ++y)
+            for (int x = 0; x < rgba->w && !seen; ++x)
+                seen = static_cast<const uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3] != 0;
+        SDL_FreeSurface(rgba);
         Texture t(TextureKind::Image, "picture", s->w, s->h);
         t.setSourceFile(entry.substr(entry.rfind('/') + 1));
         SDL_FreeSurface(s);
@@ -135,9 +144,12 @@ TEST(PngCheck, WhatTheChunksSayOfEveryPictureIsWhatItsPixelsShow) {
         if (header.surelyOpaque) {
             EXPECT_TRUE(t.isOpaque()) << "called opaque, but some pixel is see-through";
         }
+        EXPECT_EQ(t.isClear(), !seen);
         opaque += t.isOpaque();
+        clear += t.isClear();
     }
     EXPECT_GT(opaque, 20) << "the backgrounds are opaque";
+    EXPECT_GE(clear, 8) << "each burst design ends on an empty frame";
 }
 
 }  // namespace
