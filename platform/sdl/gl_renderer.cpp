@@ -172,6 +172,12 @@ bool GlRenderer::start(std::string& why) {
     if (vs) gl.DeleteShader(vs);
     if (fs) gl.DeleteShader(fs);
     if (!compiled) return false;
+    // The compiler is not needed again (compiling after a device reset
+    // brings it back): the software driver then lets go of its library of
+    // built-in functions, 5 MB. A context may do nothing here, or lack the call.
+    if (auto release =
+            reinterpret_cast<PFNGLRELEASESHADERCOMPILERPROC>(SDL_GL_GetProcAddress("glReleaseShaderCompiler")))
+        release();
     GLint linked = 0;
     gl.GetProgramiv(program_, GL_LINK_STATUS, &linked);
     if (!linked) {
