@@ -5,14 +5,23 @@
 // 1/60 s of play and runs as fast as it goes.
 //
 // Printed per activity: the time to build it when its menu item is tapped,
-// the worst frame while the menu fades into it, and for its first and its
-// last question the median frame CPU time, the worst draw calls and quads
+// the worst frame while the menu fades into it, and for its first, second
+// and last question, each over the same window of frames from the start of
+// the question, the median frame CPU time, the worst draw calls and quads
 // and the median of the quads made afresh (moving or changed; the others are
-// still, copied from the frame before);
-// then resident memory over the tour, the part of it that is the GL
-// driver's own libraries, where it is (libraries, heap, anonymous
-// mappings) with the window alone, at home and at the end, and the first
-// home frame of a fresh process.
+// still, copied from the frame before); then resident memory over the tour,
+// the part of it that is the GL driver's own libraries, where it is
+// (libraries, heap, anonymous mappings) with the window alone, at home and
+// at the end, and the first home frame of a fresh process.
+//
+// A question starts with the frame after the right move that answered the
+// question before (with that answer's sparkles and praise), the first one
+// with the first frame after the fade (before any answer), and ends with its
+// own last right move. Every question of an activity is measured over as
+// many frames from its start as its shortest question has, at most a
+// second's: the first question against the second tells what the very first
+// one lacks (an answer before it), the second against the last what grows
+// with play.
 //
 //   taskset -c 0,1 build/bench/tour_bench [--json] [--window WxH]
 //
@@ -36,6 +45,7 @@
 
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "engine/command_line.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "platform/headless/inspect.h"
@@ -46,24 +56,23 @@
 
 namespace {
 
-// The frames of one question of an activity.
-struct Question {
-    std::string key;
-    sdlrt::FrameStats frames;
-    std::vector<int> fresh;  // per frame, the quads made afresh (the others are still, copied)
-    int medianFresh() const {
-        std::vector<int> v = fresh;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-};
-
 struct Frame {
     int key;    // into Stop::keys: the progress counter, or the number of the move being looked for
     int moves;  // right moves made before it
     float cpuMs;
     int calls, quads, fresh;
 };
+
+// One question's window of frames, summed up.
+struct Question {
+    std::string key;
+    int frames = 0;  // in the whole question
+    sdlrt::FrameStats window;
+    int medianFresh = 0;
+};
+
+// The longest window of frames a question is measured over: a second.
+constexpr size_t kMostWindow = 60;
 
 struct Stop {
     std::string scene;
@@ -76,16 +85,22 @@ struct Stop {
     std::vector<std::string> keys;
     std::vector<Frame> frames;
     double rssAfter = 0;
-    // Once played: its first and last question, and its most draw calls.
-    Question first, last;
+    // Once played: its first, second and last question, the frames each
+    // was measured over, and its most draw calls.
+    Question first, second, last;
+    size_t questionCount = 0, window = 0;
     bool played = false;
     int worstCalls = 0;
 
     void summarise() {
-        std::vector<Question> q = questions();
+        std::vector<std::vector<Frame>> q = questions();
         if (!q.empty()) {
-            first = q.front();
-            last = q.back();
+            window = kMostWindow;
+            for (const std::vector<Frame>& f : q) window = std::min(window, f.size());
+            first = measured(q.front());
+            second = measured(q[std::min<size_t>(1, q.size() - 1)]);
+            last = measured(q.back());
+            questionCount = q.size();
             played = true;
         }
         worstCalls = switchCalls;
@@ -95,19 +110,45 @@ struct Stop {
     }
 
 private:
-    // The frames split by question; those after the last right move (the
-    // praise, the shower and the popup) belong to none.
-    std::vector<Question> questions() const {
-        std::vector<Question> q;
+    // The frames split by question: a question ends with the right move
+    // after which the key first shows the next one (the counter goes on
+    // when the praise is over), and the next starts with the frame after
+    // that move. Those after the last right move (the praise, the shower
+    // and the popup) belong to none.
+    std::vector<std::vector<Frame>> questions() const {
+        std::vector<std::vector<Frame>> q;
         int lastMove = 0;
         for (const Frame& f : frames) lastMove = std::max(lastMove, f.moves);
+        if (lastMove == 0) return q;
+        // The right moves made by the end of each question.
+        std::vector<int> ends;
+        for (size_t i = 1; i < frames.size(); ++i)
+            if (frames[i].key != frames[i - 1].key && frames[i].moves > (ends.empty() ? 0 : ends.back()))
+                ends.push_back(frames[i].moves);
+        if (ends.empty() || ends.back() < lastMove) ends.push_back(lastMove);
+        size_t k = 0;
         for (const Frame& f : frames) {
-            if (f.moves == lastMove && lastMove > 0) break;
-            if (q.empty() || q.back().key != keys[size_t(f.key)]) q.push_back({keys[size_t(f.key)], {}, {}});
-            q.back().frames.add(f.cpuMs, f.calls, f.quads);
-            q.back().fresh.push_back(f.fresh);
+            if (f.moves >= lastMove) break;
+            while (f.moves >= ends[k]) ++k;
+            if (q.size() <= k) q.resize(k + 1);
+            q[k].push_back(f);
         }
+        q.erase(std::remove_if(q.begin(), q.end(), [](const std::vector<Frame>& f) { return f.empty(); }), q.end());
         return q;
+    }
+
+    Question measured(const std::vector<Frame>& f) const {
+        Question m;
+        m.key = keys[size_t(f.back().key)];  // what it showed when it was answered
+        m.frames = int(f.size());
+        std::vector<int> fresh;
+        for (size_t i = 0; i < window && i < f.size(); ++i) {
+            m.window.add(f[i].cpuMs, f[i].calls, f[i].quads);
+            fresh.push_back(f[i].fresh);
+        }
+        std::sort(fresh.begin(), fresh.end());
+        m.medianFresh = fresh.empty() ? 0 : fresh[fresh.size() / 2];
+        return m;
     }
 };
 
@@ -202,33 +243,25 @@ void freshStarts(const char* program, double& firstFrameMs, double& homeRssMb) {
 
 int main(int argc, char** argv) {
     bool json = false;
-    int width = 1136, height = 640;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--window" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2 &&
-                   width >= 16 && height >= 16) {
-            ++i;
-        } else {
-            std::fprintf(stderr, "usage: tour_bench [--json] [--window WxH]\n");
-            return 2;
-        }
-    }
+    sdlrt::Options opts;
+    eng::CommandLine cl("tour_bench",
+                        "Plays the whole tour in an off-screen window and prints, per activity, its build time, the "
+                        "worst frame of the fade into it, its first, second and last question's frame cost, and "
+                        "memory over the tour.");
+    cl.flag("--json", "one JSON line per activity instead of the table", json);
+    sdlrt::addWindowOption(cl, opts);
+    if (auto code = cl.parse(argc, argv)) return *code;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     double firstFrame = 0, homeRssFull = 0;
     freshStarts(PEBBLEWICK_PROGRAM, firstFrame, homeRssFull);
 
-    sdlrt::Options opts;
     opts.seeded = true;
     opts.seed = 11;
     opts.fixedStep = true;
     opts.fast = true;
     opts.vsync = false;
-    opts.width = width;
-    opts.height = height;
     game::nativeInit();
     sdlrt::Runtime rt;
     if (!rt.init(opts)) return 1;
@@ -262,42 +295,55 @@ int main(int argc, char** argv) {
     sdlrt::MemoryBreakdown memEnd = sdlrt::memoryBreakdown();
     if (!t.failure.empty()) std::fprintf(stderr, "tour_bench: %s\n", t.failure.c_str());
 
-    if (!json)
-        std::printf("%-10s %4s %8s %8s | %9s %9s %6s | %5s %5s %5s | %6s %6s | %6s %6s | %7s\n", "scene", "item",
-                    "build", "switch", "first_cpu", "last_cpu", "ratio", "first", "last", "worst", "first", "last",
-                    "first", "last", "rss");
-    if (!json)
-        std::printf("%-10s %4s %8s %8s | %9s %9s %6s | %5s %5s %5s | %6s %6s | %6s %6s | %7s\n", "", "", "ms", "ms",
-                    "ms", "ms", "", "calls", "calls", "calls", "quads", "quads", "fresh", "fresh", "MB");
+    if (!json) {
+        std::printf("%-10s %4s %6s %6s | %3s %3s | %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s | %5s %5s %5s | %6s\n",
+                    "scene", "item", "build", "switch", "qs", "win", "first", "second", "last", "last/", "last/",
+                    "most", "first", "2nd", "last", "first", "2nd", "last", "rss");
+        std::printf("%-10s %4s %6s %6s | %3s %3s | %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s | %5s %5s %5s | %6s\n", "",
+                    "", "ms", "ms", "", "fr", "us", "us", "us", "first", "2nd", "calls", "quads", "quads", "quads",
+                    "fresh", "fresh", "fresh", "MB");
+    }
     int worstCalls = 0;
-    double worstRatio = 0, worstBuild = 0, worstSwitch = 0;
+    double worstToFirst = 0, worstToSecond = 0, worstBuild = 0, worstSwitch = 0;
     for (Stop& s : d.stops) {
         if (!s.frames.empty()) s.summarise();  // the last one, if the tour stopped in it
         if (!s.played) continue;
         const Question& first = s.first;
+        const Question& second = s.second;
         const Question& last = s.last;
         int calls = s.worstCalls;
         worstCalls = std::max(worstCalls, calls);
-        double ratio = first.frames.medianMs() > 0 ? last.frames.medianMs() / first.frames.medianMs() : 0;
-        worstRatio = std::max(worstRatio, ratio);
+        auto ratio = [&last](const Question& q) {
+            return q.window.medianMs() > 0 ? last.window.medianMs() / q.window.medianMs() : 0;
+        };
+        worstToFirst = std::max(worstToFirst, ratio(first));
+        worstToSecond = std::max(worstToSecond, ratio(second));
         worstBuild = std::max(worstBuild, s.buildMs);
         worstSwitch = std::max(worstSwitch, s.switchWorstMs);
         if (json) {
+            std::string q;
+            for (auto [name, m] : {std::pair{"first", &first}, {"second", &second}, {"last", &last}}) {
+                char buf[256];
+                std::snprintf(buf, sizeof buf,
+                              ",\"%s\":\"%s\",\"%s_frames\":%d,\"%s_cpu_ms\":%.4f,\"%s_calls\":%d,\"%s_quads\":%d,"
+                              "\"%s_fresh_quads\":%d",
+                              name, m->key.c_str(), name, m->frames, name, m->window.medianMs(), name,
+                              m->window.worstDrawCalls(), name, m->window.worstQuads(), name, m->medianFresh);
+                q += buf;
+            }
             std::printf(
                 "{\"scene\":\"%s\",\"category\":%d,\"item\":%d,\"build_ms\":%.2f,\"switch_worst_ms\":%.2f,"
-                "\"first\":\"%s\",\"first_cpu_ms\":%.4f,\"first_calls\":%d,\"first_quads\":%d,\"last\":\"%s\","
-                "\"last_cpu_ms\":%.4f,\"last_calls\":%d,\"last_quads\":%d,\"first_fresh_quads\":%d,"
-                "\"last_fresh_quads\":%d,\"worst_calls\":%d,\"rss_mb\":%.1f}\n",
-                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, first.key.c_str(),
-                first.frames.medianMs(), first.frames.worstDrawCalls(), first.frames.worstQuads(), last.key.c_str(),
-                last.frames.medianMs(), last.frames.worstDrawCalls(), last.frames.worstQuads(), first.medianFresh(),
-                last.medianFresh(), calls, s.rssAfter);
+                "\"questions\":%zu,\"window_frames\":%zu%s,\"worst_calls\":%d,\"rss_mb\":%.1f}\n",
+                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.questionCount, s.window, q.c_str(),
+                calls, s.rssAfter);
         } else {
-            std::printf("%-10s %d.%-2d %8.2f %8.2f | %9.4f %9.4f %6.2f | %5d %5d %5d | %6d %6d | %6d %6d | %7.1f\n",
-                        s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, first.frames.medianMs(),
-                        last.frames.medianMs(), ratio, first.frames.worstDrawCalls(), last.frames.worstDrawCalls(),
-                        calls, first.frames.worstQuads(), last.frames.worstQuads(), first.medianFresh(),
-                        last.medianFresh(), s.rssAfter);
+            std::printf(
+                "%-10s %d.%-2d %6.2f %6.2f | %3zu %3zu | %6.1f %6.1f %6.1f | %5.2f %5.2f | %5d | %5d %5d %5d | %5d "
+                "%5d %5d | %6.1f\n",
+                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.questionCount, s.window,
+                first.window.medianMs() * 1000, second.window.medianMs() * 1000, last.window.medianMs() * 1000,
+                ratio(first), ratio(second), calls, first.window.worstQuads(), second.window.worstQuads(),
+                last.window.worstQuads(), first.medianFresh, second.medianFresh, last.medianFresh, s.rssAfter);
         }
     }
     // Where the memory is: the window alone, the home scene, the end of the tour.
@@ -307,10 +353,11 @@ int main(int argc, char** argv) {
         "{\"tour\":%s,\"activities\":%zu,\"first_home_frame_ms\":%.0f,\"rss_home_full_window_mb\":%.1f,"
         "\"rss_window_only_mb\":%.1f,"
         "\"rss_home_mb\":%.1f,\"rss_end_mb\":%.1f,\"gl_driver_libraries_mb\":%.1f,\"gl_driver_libraries_end_mb\":%.1f,"
-        "\"atlas_pixels_home\":%lld,\"worst_draw_calls\":%d,\"worst_last_to_first\":%.2f,\"worst_build_ms\":%.2f,"
+        "\"atlas_pixels_home\":%lld,\"worst_draw_calls\":%d,\"worst_last_to_first\":%.2f,\"worst_last_to_second\":%.2f,"
+        "\"worst_build_ms\":%.2f,"
         "\"worst_switch_frame_ms\":%.2f,\"window\":\"%dx%d\",\"renderer\":\"%s\"}\n",
         t.failure.empty() ? "true" : "false", d.stops.size(), firstFrame, homeRssFull, rssWindow, rssHome, rssEnd,
-        driverHome, driverEnd, pagesHome, worstCalls, worstRatio, worstBuild, worstSwitch, width, height,
-        rt.renderer()->name());
+        driverHome, driverEnd, pagesHome, worstCalls, worstToFirst, worstToSecond, worstBuild, worstSwitch, opts.width,
+        opts.height, rt.renderer()->name());
     return t.failure.empty() ? 0 : 1;
 }

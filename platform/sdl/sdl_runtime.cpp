@@ -26,10 +26,7 @@ namespace sdlrt {
 
 // --- options -----------------------------------------------------------------
 
-void addOptions(eng::CommandLine& cl, Options& o) {
-    cl.number("--seed", "N", "a fixed seed of every random choice, so that a run can be repeated", o.seed, uint64_t(0),
-              std::numeric_limits<uint64_t>::max())
-        .then([&o] { o.seeded = true; });
+void addWindowOption(eng::CommandLine& cl, Options& o) {
     cl.add({"--window",
             {"WxH"},
             "the window's size in pixels (default 1136x640; 16 to 16384 each way)",
@@ -47,6 +44,13 @@ void addOptions(eng::CommandLine& cl, Options& o) {
                 o.height = height;
                 return std::string();
             }});
+}
+
+void addOptions(eng::CommandLine& cl, Options& o) {
+    cl.number("--seed", "N", "a fixed seed of every random choice, so that a run can be repeated", o.seed, uint64_t(0),
+              std::numeric_limits<uint64_t>::max())
+        .then([&o] { o.seeded = true; });
+    addWindowOption(cl, o);
     cl.number("--frames", "N", "quit after N frames", o.frames, 1L, std::numeric_limits<long>::max());
     cl.add({"--screenshot",
             {"FILE", "SECONDS"},

@@ -48,6 +48,8 @@ void useFrameAllocator();
 // Adds the runtime's options (--seed, --window, --frames, --screenshot, ...)
 // to a program's command line, to be read into `o`.
 void addOptions(eng::CommandLine& cl, Options& o);
+// Only --window WxH, for a program that sets the rest itself.
+void addWindowOption(eng::CommandLine& cl, Options& o);
 
 // The window as the engine's view.
 class SdlView : public eng::View {
