@@ -54,8 +54,8 @@ bool AtlasPages::placeOnShelf(Shelf& s, int w, int& x) {
     return false;
 }
 
-void AtlasPages::seal(int page) {
-    if (page >= 0 && size_t(page) < pages_.size() && pages_[size_t(page)].live) pages_[size_t(page)].sealed = true;
+void AtlasPages::seal(int page, bool sealed) {
+    if (page >= 0 && size_t(page) < pages_.size() && pages_[size_t(page)].live) pages_[size_t(page)].sealed = sealed;
 }
 
 long long AtlasPages::usedPixels(int page) const {

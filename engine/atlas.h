@@ -54,7 +54,8 @@ public:
     void clear();
     // The page takes no new places and does not grow: what it holds is
     // being moved out, and it is destroyed when its last place goes.
-    void seal(int page);
+    // `sealed` false opens it again.
+    void seal(int page, bool sealed = true);
     // The pixels of the page's places in all.
     long long usedPixels(int page) const;
 

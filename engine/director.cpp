@@ -50,6 +50,8 @@ void Director::replaceScene(Scene* s, float fade) {
     events_.resetTouches();
     transitionTotal_ = fade > 0 ? fade : 0;
     transitionLeft_ = transitionTotal_;
+    incomingReady_ = false;
+    if (renderer_ && transitionTotal_ > 0 && leaving_) renderer_->sceneChanging();
     if (transitionTotal_ <= 0 && leaving_) {
         // The caller may still be inside the old scene: free it after the frame.
         leaving_->cleanup();
@@ -79,6 +81,7 @@ void Director::releaseUnusedPictures() {
         for (const Node* c : n->getChildren()) todo.push_back(c);
     }
     textures_.releaseAllBut(used);
+    if (renderer_) renderer_->sceneChanged();
 }
 
 bool Director::isLeaving(const Node* n) const {
@@ -134,6 +137,7 @@ void Director::mainLoop(float dt) {
         buildFrame(frame_);
         renderer_->renderFrame(targets_, frame_, fadeAlpha());
         for (RenderTexture* t : targets_) t->pendingOps().clear();
+        if (leaving_ && !incomingReady_) prepareIncoming();
     } else {
         // Nothing draws: canvas operations are dropped once the frame is over.
         for (RenderTexture* t : targets_) t->pendingOps().clear();
@@ -142,19 +146,46 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::buildFrame(RenderContext& ctx, bool keepNodeState) {
+    Size v = getVisibleSize();
+    Rect screen{0, 0, v.width, v.height};
+    // Nodes keep their world transforms and quads from frame to frame
+    // while the screen they are culled to stays the same.
+    bool screenChanged = !(screen == keptScreen_);
+    if (keepNodeState) keptScreen_ = screen;
+    Scene* shown = (leaving_ && transitionLeft_ > transitionTotal_ * 0.5f) ? leaving_ : running_;
+    walk(ctx, shown, keepNodeState, screenChanged);
+}
+
+void Director::walk(RenderContext& ctx, Scene* scene, bool keepNodeState, bool screenChanged) {
     ctx.clear();
     Size v = getVisibleSize();
     Rect screen{0, 0, v.width, v.height};
     ctx.setCullRect(screen);
-    // Nodes keep their world transforms and quads from frame to frame
-    // while the screen they are culled to stays the same.
     ctx.setKeepsNodeState(keepNodeState);
-    bool screenChanged = !(screen == keptScreen_);
-    if (keepNodeState) keptScreen_ = screen;
-    Scene* shown = (leaving_ && transitionLeft_ > transitionTotal_ * 0.5f) ? leaving_ : running_;
-    if (shown) shown->visit(ctx, Affine{}, 255.f, screenChanged);
-    ctx.dropCovered({0, 0, v.width, v.height});
+    if (scene) scene->visit(ctx, Affine{}, 255.f, screenChanged);
+    ctx.dropCovered(screen);
     ctx.dropClear();
+}
+
+void Director::prepareIncoming() {
+    // The walk keeps nothing: the scene's first frame walks it afresh.
+    walk(incoming_, running_, false, true);
+    // What the frame drawn made as it first drew it counts too.
+    long long budget = kPreparedPixelsPerFrame - renderer_->pixelsMadeInFrame();
+    bool made = false;
+    const Texture* last = nullptr;
+    for (const DrawCmd& c : incoming_.cmds) {
+        if (!c.texture || c.texture == last) continue;
+        last = c.texture;
+        if (budget <= 0) return;  // the rest in the next frames (none is made yet in this one)
+        if (renderer_->prepare(c.texture)) {
+            budget -= (long long)c.texture->width() * c.texture->height();
+            made = true;
+        }
+    }
+    // Once a walk finds everything made, the rest of the fade-out walks no more.
+    if (!made) incomingReady_ = true;
+    incoming_.clear();
 }
 
 void Director::poolAdd(Node* n) {
@@ -210,6 +241,7 @@ void Director::reset() {
     actions_.clear();
     events_.clear();
     transitionLeft_ = transitionTotal_ = 0;
+    incomingReady_ = true;
     time_ = 0;
     frames_ = 0;
     animating_ = true;

@@ -77,8 +77,15 @@ public:
     // Replaces the running scene. With fade > 0 the old scene fades to black
     // over the first half and the new one in over the second; input is
     // ignored until the fade ends. The old scene's callbacks and listeners
-    // stop at once; it is destroyed at the middle of the fade.
+    // stop at once; it is destroyed at the middle of the fade. While it
+    // fades out, the renderer makes what the new scene shows a few pictures
+    // a frame, so that no one frame of the change decodes them all.
     void replaceScene(Scene* s, float fade = 0.f);
+    // The pixels of pictures and text made in one frame of a fade, those
+    // it first drew and those made ahead for the incoming scene (a frame
+    // that made none makes at least one, whatever its size): a full-screen
+    // background alone, or two or three smaller pictures.
+    static constexpr long long kPreparedPixelsPerFrame = 512 * 512;
     Scene* getRunningScene() const { return running_; }
     bool isInTransition() const { return transitionLeft_ > 0; }
     // True for a node of a scene that has been replaced and is fading out.
@@ -137,6 +144,13 @@ private:
     // Once only the running scene is left, the pictures none of its nodes
     // show are let go of.
     void releaseUnusedPictures();
+    // While the old scene fades out: the textures the incoming scene would
+    // draw now, made by the renderer in drawing order, up to
+    // kPreparedPixelsPerFrame a frame with what the frame made itself (at
+    // least one where the frame made none).
+    void prepareIncoming();
+    // The quads of `scene` as the frame would draw them.
+    void walk(RenderContext& ctx, Scene* scene, bool keepNodeState, bool screenChanged);
     std::unique_ptr<View> view_;
     std::function<std::unique_ptr<View>(const std::string&)> viewFactory_;
     double interval_ = 1.0 / 60.0;
@@ -162,6 +176,8 @@ private:
     std::vector<RenderTexture*> targets_;
     RenderContext frame_;
     Rect keptScreen_;
+    RenderContext incoming_;     // what the incoming scene would draw (reused)
+    bool incomingReady_ = true;  // everything it draws has been made
 };
 
 // The application the engine drives. The game derives one and creates it in

@@ -87,6 +87,20 @@ public:
     // or it is not needed for now). Drawing that id again later makes the
     // copy afresh from the texture.
     virtual void textureDestroyed(uint64_t id) = 0;
+    // A scene fades out and the next one is got ready meanwhile: what is
+    // made from now on is kept apart from what the scene going out holds.
+    virtual void sceneChanging() {}
+    // Makes the copy of `tex` now, ahead of the frame that first draws it
+    // (decoded from its file, or its text drawn, and handed to the GPU).
+    // False when the copy was already there and nothing was done.
+    virtual bool prepare(const Texture* tex) {
+        (void)tex;
+        return false;
+    }
+    // The pixels of the textures made while the last frame was drawn.
+    virtual long long pixelsMadeInFrame() const { return 0; }
+    // The scene that faded out is gone and its textures are let go of.
+    virtual void sceneChanged() {}
 };
 
 }  // namespace eng

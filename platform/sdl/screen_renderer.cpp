@@ -30,6 +30,7 @@ void ScreenRenderer::renderFrame(const std::vector<eng::RenderTexture*>& targets
                                  float fadeAlpha) {
     canvases_.record(targets);
     if (lost_) return;
+    store_.beginFrame();
     drawFrame(targets, frame, fadeAlpha);
     // A replay's pixel copies are not needed on the GPU until the next one.
     for (uint64_t copy : canvases_.drawn()) store_.textureDestroyed(copy);

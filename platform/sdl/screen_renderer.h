@@ -39,6 +39,11 @@ public:
     void renderFrame(const std::vector<eng::RenderTexture*>& targets, const eng::RenderContext& frame,
                      float fadeAlpha) final;
     void textureDestroyed(uint64_t id) override;
+    // Nothing is made while the device is lost.
+    void sceneChanging() override { store_.beginPreparing(); }
+    bool prepare(const eng::Texture* tex) override { return !lost_ && store_.prepare(tex); }
+    long long pixelsMadeInFrame() const override { return store_.pixelsMadeInFrame(); }
+    void sceneChanged() override { store_.endPreparing(!lost_); }
 
     // The graphics context is gone (a browser's WebGL context was lost):
     // nothing is drawn and no GPU call is made until deviceReset(); what

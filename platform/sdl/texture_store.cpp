@@ -78,6 +78,7 @@ bool TextureStore::growPage(int page, int w, int h) {
 }
 
 void TextureStore::destroyPage(int page) {
+    frozen_.erase(std::remove(frozen_.begin(), frozen_.end(), page), frozen_.end());
     if (size_t(page) < pageTex_.size() && pageTex_[size_t(page)]) gpu_.destroy(pageTex_[size_t(page)]);
     if (size_t(page) < pageTex_.size()) pageTex_[size_t(page)] = 0;
 }
@@ -137,13 +138,71 @@ TextureStore::Binding TextureStore::bindingOf(const Entry& e) const {
     return b;
 }
 
+bool TextureStore::holds(const Entry& e, const eng::Texture* tex) {
+    // A canvas keeps its pixels for its whole life; the others follow their content.
+    bool stale = e.version != tex->version() && tex->kind() != eng::TextureKind::Target;
+    return (e.own || e.place.valid() || e.failed) && !stale;
+}
+
+void TextureStore::beginPreparing() {
+    endPreparing(false);  // (a change that began before and did not end)
+    for (int page = 0; page < int(pageTex_.size()); ++page)
+        if (pageTex_[size_t(page)]) {
+            atlas_->seal(page);
+            frozen_.push_back(page);
+        }
+}
+
+bool TextureStore::prepare(const eng::Texture* tex) {
+    if (!tex) return false;
+    auto it = cache_.find(tex->id());
+    if (it == cache_.end() || !holds(it->second, tex)) {
+        bind(tex);
+        return true;
+    }
+    Entry& e = it->second;
+    if (!e.place.valid() || !frozen(e.place.page)) return false;
+    moveOut(e);
+    return true;
+}
+
+void TextureStore::endPreparing(bool move) {
+    // What is left there (pictures the scene keeps but has not drawn yet)
+    // joins the rest, and the pages go with their last place.
+    if (move) moveOutOf(frozen_);
+    for (int page : frozen_) atlas_->seal(page, false);  // (where nothing was moved)
+    frozen_.clear();
+}
+
+void TextureStore::moveOutOf(std::vector<int> pages) {
+    std::vector<Entry*> moving;
+    for (auto& [id, e] : cache_)
+        if (e.place.valid() && std::find(pages.begin(), pages.end(), e.place.page) != pages.end()) moving.push_back(&e);
+    // Tallest first: the new shelves fill best that way.
+    std::sort(moving.begin(), moving.end(), [](const Entry* a, const Entry* b) {
+        return a->place.h != b->place.h ? a->place.h > b->place.h : a->place.w > b->place.w;
+    });
+    for (Entry* e : moving) moveOut(*e);
+}
+
+bool TextureStore::frozen(int page) const { return std::find(frozen_.begin(), frozen_.end(), page) != frozen_.end(); }
+
+bool TextureStore::moveOut(Entry& e) {
+    eng::AtlasPages::Place from = e.place, to = atlas_->reserve(from.w, from.h);
+    bool copied = to.valid() && gpu_.copy(pageTex_[size_t(from.page)], from.x, from.y, pageTex_[size_t(to.page)], to.x,
+                                          to.y, from.w, from.h);
+    if (!copied) atlas_->release(to);  // made again from its file or style when next drawn
+    // The page it came from goes once its last place has.
+    atlas_->release(e.place);
+    e.place = copied ? to : eng::AtlasPages::Place{};
+    return copied;
+}
+
 TextureStore::Binding TextureStore::bind(const eng::Texture* tex) {
     if (!tex) return {};
     Entry& e = cache_[tex->id()];
     e.lastFrame = frame_;
-    // A canvas keeps its pixels for its whole life; the others follow their content.
-    bool stale = e.version != tex->version() && tex->kind() != eng::TextureKind::Target;
-    if ((e.own || e.place.valid() || e.failed) && !stale) return bindingOf(e);
+    if (holds(e, tex)) return bindingOf(e);
     release(e);
     e.text = tex->kind() == eng::TextureKind::Text;
     e.version = tex->version();
@@ -173,7 +232,10 @@ TextureStore::Binding TextureStore::bind(const eng::Texture* tex) {
         // The GPU holds the picture now; the file is there to make it again.
         tex->dropPixels();
     }
-    if (made) ++uploads_;
+    if (made) {
+        ++uploads_;
+        madeInFrame_ += (long long)e.w * e.h;
+    }
     e.failed = !made;
     return bindingOf(e);
 }
@@ -198,23 +260,8 @@ void TextureStore::compact() {
         long long pixels = (long long)atlas_->pageWidth(page) * atlas_->pageHeight(page);
         // A page no bigger than 512 x 512 is left as it is: moving it would gain little.
         if (!pageTex_[size_t(page)] || pixels <= 512 * 512 || atlas_->usedPixels(page) * 4 >= pixels) continue;
-        std::vector<Entry*> moving;
-        for (auto& [id, e] : cache_)
-            if (e.place.valid() && e.place.page == page) moving.push_back(&e);
-        // Tallest first: the new shelves fill best that way.
-        std::sort(moving.begin(), moving.end(), [](const Entry* a, const Entry* b) {
-            return a->place.h != b->place.h ? a->place.h > b->place.h : a->place.w > b->place.w;
-        });
         atlas_->seal(page);
-        for (Entry* e : moving) {
-            eng::AtlasPages::Place from = e->place, to = atlas_->reserve(from.w, from.h);
-            // The page it came from may have been destroyed by then only once its last place went.
-            bool copied = to.valid() && gpu_.copy(pageTex_[size_t(page)], from.x, from.y, pageTex_[size_t(to.page)],
-                                                  to.x, to.y, from.w, from.h);
-            if (!copied) atlas_->release(to);  // made again from its file or style when next drawn
-            atlas_->release(e->place);
-            e->place = copied ? to : eng::AtlasPages::Place{};
-        }
+        moveOutOf({page});
     }
 }
 

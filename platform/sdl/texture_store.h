@@ -70,6 +70,25 @@ public:
     // Made or re-made as needed. A page may grow while a texture is made:
     // bindings taken before then are out of date.
     Binding bind(const eng::Texture* tex);
+    // A scene fades out and the next one is got ready: the pages as they
+    // are take no more places (nor grow), so that what the incoming scene
+    // shows goes into pages of its own and the pages of the scene going out
+    // empty and go with it rather than grow with the new one.
+    void beginPreparing();
+    // A texture the incoming scene shows is made now if it is not held yet
+    // (or is out of date), or moved (copied on the GPU) to the new pages if
+    // it is held in one of the old ones; false when it was held there and
+    // nothing was done.
+    bool prepare(const eng::Texture* tex);
+    // The scene that faded out is gone: what is left in its pages (what the
+    // new scene keeps but has not drawn yet) is moved to the new ones, and
+    // the old pages go; with `move` false (no GPU to copy on) they take
+    // places again as they are.
+    void endPreparing(bool move);
+    // Called as a frame starts to draw; the pixels of the textures made
+    // since then.
+    void beginFrame() { madeInFrame_ = 0; }
+    long long pixelsMadeInFrame() const { return madeInFrame_; }
     // Where solid colour quads (lines, fades, coloured boxes) sample: the
     // white texel kept in the corner of every atlas page, in `page` when it
     // is one (so that they join the batch of the pictures drawn before
@@ -116,7 +135,16 @@ private:
         uint64_t lastFrame = 0;  // the frame it was last drawn in
     };
     eng::AtlasPages& pages();
+    // Whether the entry holds the texture as it is now (or failed to make it).
+    static bool holds(const Entry& e, const eng::Texture* tex);
     bool pack(SDL_Surface* s, bool text, Entry& e);
+    // The entry's pixels copied on the GPU to a place in a page that takes
+    // places; false (and nothing held: it is made afresh when next drawn)
+    // where they cannot be.
+    bool moveOut(Entry& e);
+    // Everything in these (sealed) pages moved out.
+    void moveOutOf(std::vector<int> pages);
+    bool frozen(int page) const;
     void release(Entry& e);
     Binding bindingOf(const Entry& e) const;
     // The pages' GPU side.
@@ -131,6 +159,8 @@ private:
     std::vector<GpuTextures::Handle> pageTex_;  // by page number
     std::unordered_map<uint64_t, Entry> cache_;
     bool atlasOn_ = true;
+    std::vector<int> frozen_;  // the pages of the scene going out
+    long long madeInFrame_ = 0;
     int uploads_ = 0;
     uint64_t frame_ = 0;
 };

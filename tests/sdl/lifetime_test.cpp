@@ -1,7 +1,10 @@
 // How long pictures and text stay on the GPU: a scene's pictures go when the
 // scene after it is alone on screen and come back from their files when they
-// are drawn again; text gives its place in the pages back when it goes; a
+// are drawn again, and the next scene's are made a few a frame while the one
+// before fades out; text gives its place in the pages back when it goes; a
 // page left mostly empty gives what it still holds to a page of its size.
+#include <algorithm>
+
 #include "engine/label.h"
 #include "tests/sdl/fixture.h"
 
@@ -44,6 +47,82 @@ TEST_P(LifetimeTest, PicturesOfTheSceneBeforeGoAfterTheFadeAndComeBackFromTheirF
     auto after = draw();
     EXPECT_TRUE(near(at(*after, {300, 300}), shown, 0)) << "decoded again from its file";
     EXPECT_EQ(renderer->textures().atlas().placeCount(), 1);
+}
+
+// Letter tracing's pictures: a full-screen background and big letters that
+// fill a page. While the menu fades out they are made a few a frame, in
+// pages of their own; the picture both scenes show moves there too, so the
+// menu's page goes with the menu. The first frame that shows the new scene
+// makes nothing, and it looks as it does when everything is made afresh.
+TEST_P(LifetimeTest, TheNextScenesPicturesAreMadeAFewAFrameWhileTheSceneBeforeFadesOut) {
+    eng::Director& d = eng::Director::get();
+    button(layer);
+    eng::Sprite* menuOnly = eng::Sprite::create("Main_Btn_1.png");
+    menuOnly->setPosition(700, 300);
+    layer->addChild(menuOnly);
+    const eng::Texture* menuPicture = menuOnly->getTexture();
+    draw();
+    const int menuPage = renderer->textures().atlas().pageCount();
+    ASSERT_EQ(menuPage, 1);
+
+    eng::Layer* next = eng::makeNode<eng::Layer>();
+    eng::Sprite* bg = eng::Sprite::create("BG_PlayArea.png");
+    bg->setPosition(568, 320);
+    next->addChild(bg);
+    const char* letters[] = {"capital_stock_1.png", "capital_alphabet_1.png", "capital_texture_1.png",
+                             "capital_alphabet_1_1.png", "capital_alphabet_1_2.png"};
+    for (int i = 0; i < 5; ++i) {
+        eng::Sprite* s = eng::Sprite::create(letters[i]);
+        s->setPosition(float(150 + 200 * i), 320);
+        s->setScale(0.4f);
+        next->addChild(s);
+    }
+    button(next);
+    eng::Sprite* hidden = eng::Sprite::create("Replay_BTN.png");  // a popup's, shown at the end
+    hidden->setVisible(false);
+    next->addChild(hidden);
+    eng::Label* label = eng::Label::create("A", "ARLRDBD.ttf", 60);
+    label->setPosition(1000, 560);
+    next->addChild(label);
+
+    d.replaceScene(eng::Scene::createWithLayer(next), 1.f);
+    int uploads = renderer->textures().uploads(), outFrames = 0;
+    bool shown = false;
+    while (d.isInTransition()) {
+        d.mainLoop(1 / 60.f);
+        int made = renderer->textures().uploads() - uploads;
+        uploads += made;
+        const std::vector<eng::DrawCmd>& quads = d.lastFrame().cmds;
+        if (std::any_of(quads.begin(), quads.end(), [&](const eng::DrawCmd& c) { return c.texture == menuPicture; })) {
+            ++outFrames;
+            // A frame stops once it has made its share: past it by one picture at most.
+            EXPECT_LT(renderer->pixelsMadeInFrame(), eng::Director::kPreparedPixelsPerFrame + 1136 * 640)
+                << "frame " << outFrames << " made " << made << " textures";
+        } else if (!shown) {
+            shown = true;
+            EXPECT_EQ(made, 0) << "the first frame of the new scene finds everything made";
+            EXPECT_EQ(renderer->textures().atlas().pageCount(), 1) << "the menu's page went with the menu";
+        }
+    }
+    EXPECT_GT(outFrames, 5);
+    EXPECT_EQ(hidden->getTexture()->surface(), nullptr) << "what is not shown is not decoded";
+    auto faded = draw();
+    long long pages = renderer->textures().atlas().pagePixels();
+    int places = renderer->textures().atlas().placeCount();
+    EXPECT_EQ(places, 7) << "the letters, the button and the label";
+
+    renderer->deviceReset();
+    auto afresh = draw();
+    EXPECT_EQ(renderer->textures().atlas().placeCount(), places);
+    EXPECT_EQ(renderer->textures().atlas().pagePixels(), pages) << "pages as big as a fresh start makes them";
+    int differ = 0;
+    for (int y = 0; y < winH; ++y)
+        for (int x = 0; x < winW; ++x)
+            if (pixelAt(faded->s, x, y).r != pixelAt(afresh->s, x, y).r ||
+                pixelAt(faded->s, x, y).g != pixelAt(afresh->s, x, y).g ||
+                pixelAt(faded->s, x, y).b != pixelAt(afresh->s, x, y).b)
+                ++differ;
+    EXPECT_EQ(differ, 0) << "pixels unlike those of pictures made afresh from their files";
 }
 
 TEST_P(LifetimeTest, AfterADeviceResetPicturesAreMadeAgainFromTheirFiles) {
