@@ -178,6 +178,12 @@ bool Runtime::init(const Options& o) {
         applySurfaceAttributes();
     }
     if (!renderer_ && !openSdl(windowFlags)) return false;
+#ifdef __GLIBC__
+    // What the driver freed once the renderer had started (its shader
+    // compiler's working memory, some 7 MB in the middle of the heap) goes
+    // back to the system now rather than at the first scene change.
+    malloc_trim(0);
+#endif
 
     eng::Director& d = eng::Director::get();
     d.textures().setKeepPixels(true);
