@@ -47,7 +47,9 @@ void Node::addChild(Node* child, int z, int tag) {
     orderStale_ = true;
     coverKnown_ = false;
     walkedKnown_ = false;
-    // A new parent: the child's world and everything under it are new too.
+    // A new parent: the child's world and everything under it are new too,
+    // and the way up from it is a new one.
+    child->pathDirty_ = false;
     child->markDirty();
 }
 
@@ -227,10 +229,17 @@ void Node::markDirty() {
 }
 
 void Node::markTreeDirty() {
-    // Up to the root every time: a walk that stopped at a hidden node has
-    // left the flags below it as they were.
-    for (Node* n = this; n; n = n->parent_) {
+    // Up to the first node this has already gone up from since the walk
+    // last came to it (pathDirty_): every node above that one was marked
+    // then. The walk may since have passed the nodes above without coming
+    // down to it (one of them hidden, shrunk or transparent, or it under a
+    // cover), leaving the flags below as they were; then whatever shows it
+    // again changes a node above it or the cover, which marks the way up
+    // from there, and the walk goes down again through the nodes still
+    // marked.
+    for (Node* n = this; n && !n->pathDirty_; n = n->parent_) {
         n->treeDirty_ = true;
+        n->pathDirty_ = true;
         // A child its parent passes over changed: it is walked again.
         if (n->leftOut_ && n->parent_) n->parent_->walkAgain(n);
         n->leftOut_ = false;
@@ -250,13 +259,16 @@ void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpac
     // Nothing here or below changed and nothing was drawn last time: a node
     // parked off screen with its subtree costs this test.
     if (!changed && !treeDirty_ && drewNothing_) return;
-    if (keep) selfDirty_ = treeDirty_ = false;
+    if (keep) selfDirty_ = treeDirty_ = pathDirty_ = false;
     // What cannot be seen costs nothing: a hidden node, one shrunk to
     // nothing in either direction or one fully transparent hides its whole
     // subtree too (opacity cascades). Quads wholly off screen are dropped
     // by the context. Whatever shows such a node again changes it or a
     // parent, so what it kept is made afresh then.
     float op = changed ? parentOpacity * opacity_ / 255.f : worldOpacity_;
+    // Kept even when it hides the node: a child that changes under a fully
+    // transparent parent that did not is still not seen.
+    if (keep && changed) worldOpacity_ = op;
     if (!visible_ || scaleX_ == 0.f || scaleY_ == 0.f || op <= 0.f) {
         if (keep) {
             drewNothing_ = true;
@@ -265,11 +277,19 @@ void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpac
         return;
     }
     Affine world = changed ? parentWorld * nodeToParentTransform() : world_;
-    if (keep && changed) {
-        world_ = world;
-        worldOpacity_ = op;
-    }
+    if (keep && changed) world_ = world;
     size_t before = ctx.cmds.size();
+    if (children_.empty()) {
+        // A leaf (most pictures): no children to order, look for a cover
+        // among or walk.
+        drawSelf(ctx, world, op, changed, keep);
+        if (keep) {
+            walked_.clear();
+            walkedKnown_ = true;
+            drewNothing_ = ctx.cmds.size() == before;
+        }
+        return;
+    }
     const std::vector<Node*>& kids = sortedChildren();
     // A child that covers the whole screen with an opaque picture (a
     // background) hides everything drawn before it: the children before it
@@ -321,13 +341,23 @@ void Node::drawSelf(RenderContext& ctx, const Affine& world, float op, bool chan
         return;
     }
     if (!changed && quadsKept_) {
-        // A still node costs a copy of its quads.
-        ctx.cmds.insert(ctx.cmds.end(), quads_.begin(), quads_.end());
+        // A still node costs a copy of its quads (one, mostly: copied as
+        // such, not through a call to copy memory).
+        if (quads_.size() == 1)
+            ctx.cmds.push_back(quads_[0]);
+        else
+            ctx.cmds.insert(ctx.cmds.end(), quads_.begin(), quads_.end());
         return;
     }
     draw(ctx, world, op);
-    ctx.freshQuads += ctx.cmds.size() - first;
-    quads_.assign(ctx.cmds.begin() + long(first), ctx.cmds.end());
+    const size_t made = ctx.cmds.size() - first;
+    ctx.freshQuads += made;
+    if (made == 1) {
+        quads_.resize(1);
+        quads_[0] = ctx.cmds[first];
+    } else {
+        quads_.assign(ctx.cmds.begin() + long(first), ctx.cmds.end());
+    }
     quadsKept_ = true;
 }
 

@@ -242,6 +242,7 @@ private:
     std::vector<DrawCmd> quads_;
     bool selfDirty_ = true;     // this node changed since the last walk
     bool treeDirty_ = true;     // this node or something under it changed
+    bool pathDirty_ = false;    // marked up to the root since the walk last came here
     bool quadsKept_ = false;    // quads_ are what draw() makes now
     bool drewNothing_ = false;  // the last walk found nothing to draw here or below
     // The children the last full walk of this node could not pass over (the

@@ -5,41 +5,50 @@
 
 namespace eng {
 
-void RenderContext::addQuad(const Texture* tex, const Affine& w, Rect l, Rect uv, Color4B color, BlendFunc blend) {
-    addCorners(tex,
-               {w.apply({l.minX(), l.minY()}), w.apply({l.maxX(), l.minY()}), w.apply({l.maxX(), l.maxY()}),
-                w.apply({l.minX(), l.maxY()})},
-               uv, color, blend);
-}
-
 namespace {
 // Drawn with this blend, a quad whose pixels are all fully transparent
 // leaves the picture as it was.
 bool blendedByAlpha(BlendFunc b) { return b.src == kSrcAlpha && (b.dst == kOneMinusSrcAlpha || b.dst == kOne); }
+
+// One quad into the list; nothing when it leaves the picture as it was or
+// (when culling) lies wholly outside `cull`.
+inline void emitQuad(std::vector<DrawCmd>& cmds, bool culling, Rect cull, const Texture* tex,
+                     const std::array<Vec2, 4>& c, Rect uv, Color4B color, BlendFunc blend) {
+    if ((color.a == 0 || (tex && tex->isClear())) && blendedByAlpha(blend)) return;
+    if (culling) {
+        // Plain comparisons (std::fmin is a call to the maths library where
+        // it must also pass over NaN).
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (size_t k = 1; k < 4; ++k) {
+            x0 = c[k].x < x0 ? c[k].x : x0;
+            x1 = c[k].x > x1 ? c[k].x : x1;
+            y0 = c[k].y < y0 ? c[k].y : y0;
+            y1 = c[k].y > y1 ? c[k].y : y1;
+        }
+        if (x1 < cull.minX() || x0 > cull.maxX() || y1 < cull.minY() || y0 > cull.maxY()) return;
+    }
+    // uv origin is the top-left of the picture; quad corner 0 is bottom-left.
+    // (Made whole and copied in: an element made empty in the list first
+    // would be cleared byte by byte.)
+    cmds.push_back({tex,
+                    {{{c[0].x, c[0].y, uv.minX(), uv.maxY(), color},
+                      {c[1].x, c[1].y, uv.maxX(), uv.maxY(), color},
+                      {c[2].x, c[2].y, uv.maxX(), uv.minY(), color},
+                      {c[3].x, c[3].y, uv.minX(), uv.minY(), color}}},
+                    blend});
+}
 }  // namespace
+
+void RenderContext::addQuad(const Texture* tex, const Affine& w, Rect l, Rect uv, Color4B color, BlendFunc blend) {
+    emitQuad(cmds, culling_, cull_, tex,
+             {w.apply({l.minX(), l.minY()}), w.apply({l.maxX(), l.minY()}), w.apply({l.maxX(), l.maxY()}),
+              w.apply({l.minX(), l.maxY()})},
+             uv, color, blend);
+}
 
 void RenderContext::addCorners(const Texture* tex, const std::array<Vec2, 4>& c, Rect uv, Color4B color,
                                BlendFunc blend) {
-    if ((color.a == 0 || (tex && tex->isClear())) && blendedByAlpha(blend)) return;
-    if (culling_) {
-        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-        for (const Vec2& p : c) {
-            x0 = std::fmin(x0, p.x);
-            x1 = std::fmax(x1, p.x);
-            y0 = std::fmin(y0, p.y);
-            y1 = std::fmax(y1, p.y);
-        }
-        if (x1 < cull_.minX() || x0 > cull_.maxX() || y1 < cull_.minY() || y0 > cull_.maxY()) return;
-    }
-    DrawCmd cmd;
-    cmd.texture = tex;
-    cmd.blend = blend;
-    // uv origin is the top-left of the picture; quad corner 0 is bottom-left.
-    cmd.quad[0] = {c[0].x, c[0].y, uv.minX(), uv.maxY(), color};
-    cmd.quad[1] = {c[1].x, c[1].y, uv.maxX(), uv.maxY(), color};
-    cmd.quad[2] = {c[2].x, c[2].y, uv.maxX(), uv.minY(), color};
-    cmd.quad[3] = {c[3].x, c[3].y, uv.minX(), uv.minY(), color};
-    cmds.push_back(cmd);
+    emitQuad(cmds, culling_, cull_, tex, c, uv, color, blend);
 }
 
 namespace {

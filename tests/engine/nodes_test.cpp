@@ -295,6 +295,7 @@ public:
     Button* button = nullptr;
     DrawNode* lines = nullptr;
     Sprite* cover = nullptr;  // an opaque picture over the whole screen, once added
+    Node* holder = nullptr;   // an empty node, once added
     Layer* root() { return layer; }
     // One change, followed by a few frames and the comparison.
     struct Step {
@@ -393,6 +394,16 @@ TEST_F(KeptWalkTest, EveryChangeIsDrawnAsAWalkThatKeepsNothingDrawsIt) {
          {[](T& t) { t.group->setVisible(false); },
           {[](T& t) { t.inner->setPosition(30, 30); }, false},
           [](T& t) { t.group->setVisible(true); }}},
+        {"child moved twice under a hidden parent, parent shown",
+         {[](T& t) { t.group->setVisible(false); },
+          {[](T& t) { t.inner->setPosition(30, 30); }, false},
+          {[](T& t) { t.inner->setPosition(40, 10); }, false},
+          [](T& t) { t.group->setVisible(true); }}},
+        {"child moved twice under a transparent parent, parent shown",
+         {[](T& t) { t.group->setOpacity(0); },
+          {[](T& t) { t.piece->setPosition(30, 30); }, false},
+          {[](T& t) { t.inner->setScale(3); }, false},
+          [](T& t) { t.group->setOpacity(255); }}},
         {"parent shrunk, moved, grown back",
          {[](T& t) { t.group->setScale(0); }, [](T& t) { t.root()->setPosition(20, 0); },
           [](T& t) { t.group->setScale(1); }}},
@@ -412,6 +423,36 @@ TEST_F(KeptWalkTest, EveryChangeIsDrawnAsAWalkThatKeepsNothingDrawsIt) {
           {[](T& t) { t.group->addChild(Sprite::create("Back_BTN.png"), 1); }, false},
           [](T& t) { t.group->setPosition(300, 300); }}},
         {"child added", {[](T& t) { t.group->addChild(Sprite::create("Back_BTN.png"), 1); }}},
+        {"a group made before it is added, into a node that drew nothing",
+         {{[](T& t) {
+               t.holder = Node::create();
+               t.root()->addChild(t.holder, 4);
+           },
+           false},
+          [](T& t) {
+              Node* made = Node::create();
+              made->setPosition(200, 100);
+              made->addChild(Sprite::create("Back_BTN.png"));
+              made->getChildren()[0]->setRotation(10);
+              t.holder->addChild(made);
+          }}},
+        {"a group moved from a node that drew nothing to another",
+         {{[](T& t) {
+               t.holder = Node::create();
+               t.root()->addChild(t.holder, 4);
+               t.inner->removeFromParent();
+               t.holder->addChild(t.inner);
+               t.inner->setPosition(-5000, 0);
+           },
+           false},
+          {[](T& t) { t.inner->setRotation(20); }, false},
+          [](T& t) {
+              t.inner->removeFromParent();
+              Node* other = Node::create();
+              t.root()->addChild(other, 5);
+              other->addChild(t.inner);
+              t.inner->setPosition(400, 400);
+          }}},
         {"child moved to another parent", {[](T& t) {
              t.inner->removeFromParent();
              t.other->addChild(t.inner);
@@ -441,6 +482,11 @@ TEST_F(KeptWalkTest, EveryChangeIsDrawnAsAWalkThatKeepsNothingDrawsIt) {
         {"lines cleared", {[](T& t) { t.lines->clear(); }}},
         {"a cover hides what is behind it, which moves, then it goes",
          {[](T& t) { t.addCover(); }, [](T& t) { t.root()->setPosition(0.25f, 0); },
+          [](T& t) { t.cover->setVisible(false); }}},
+        {"a picture behind a cover moves twice, then the cover goes",
+         {[](T& t) { t.addCover(); },
+          {[](T& t) { t.inner->setPosition(30, 30); }, false},
+          {[](T& t) { t.inner->setPosition(60, 10); }, false},
           [](T& t) { t.cover->setVisible(false); }}},
         {"an action moves a picture", {[](T& t) {
              t.piece->runAction(act::moveBy(0.5f, {100, 0}));
