@@ -218,8 +218,48 @@ protected:
 
 private:
     friend class Director;
+    // What the frame's walk reads of every node comes first, in as few cache
+    // lines as it takes; the rest follows.
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    Vec2 position_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    float rotation_ = 0.f;
+    Vec2 anchor_{0.5f, 0.5f};
+    Size contentSize_;
+    bool ignoreAnchor_ = false;
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    Color3B color_;
+    bool selfDirty_ = true;     // this node changed since the last walk
+    bool treeDirty_ = true;     // this node or something under it changed
+    bool pathDirty_ = false;    // marked up to the root since the walk last came here
+    bool quadsKept_ = false;    // quads_ are what draw() makes now
+    bool drewNothing_ = false;  // the last walk found nothing to draw here or below
+    bool walkedKnown_ = false;  // walked_ is what the last full walk found
+    bool leftOut_ = false;      // not in the parent's walked_
+    int z_ = 0;
+    // What the frame's walk kept: the world transform and opacity, and the
+    // quads draw() made with them.
+    float worldOpacity_ = 0.f;
+    Affine world_;
+    std::vector<DrawCmd> quads_;
+    // The children the last full walk of this node could not pass over (the
+    // others were still and drew nothing: old questions shrunk to nothing or
+    // parked off screen), with their places in the drawing order. While this
+    // node does not change, only these are walked, until a child changes or
+    // one of those left out changes, which then joins them again.
+    struct Walked {
+        size_t index;
+        Node* node;
+    };
+    std::vector<Walked> walked_;
+    size_t walkIndex_ = 0;  // where it was in the parent's drawing order then
+    void walkAgain(Node* child);
+    // Something in the subtree (children added, removed or reordered, or a
+    // descendant changed): the walk goes in.
+    void markTreeDirty();
+    void drawSelf(RenderContext& ctx, const Affine& world, float op, bool changed, bool keep);
     mutable std::vector<Node*> drawOrder_;
     mutable bool orderStale_ = false;
     // The drawing order: by z, then by order of arrival.
@@ -231,46 +271,8 @@ private:
     size_t firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area) const;
     mutable size_t coverIndex_ = 0;
     mutable bool coverKnown_ = false;
-    // Something in the subtree (children added, removed or reordered, or a
-    // descendant changed): the walk goes in.
-    void markTreeDirty();
-    void drawSelf(RenderContext& ctx, const Affine& world, float op, bool changed, bool keep);
-    // What the frame's walk kept: the world transform and opacity, and the
-    // quads draw() made with them.
-    Affine world_;
-    float worldOpacity_ = 0.f;
-    std::vector<DrawCmd> quads_;
-    bool selfDirty_ = true;     // this node changed since the last walk
-    bool treeDirty_ = true;     // this node or something under it changed
-    bool pathDirty_ = false;    // marked up to the root since the walk last came here
-    bool quadsKept_ = false;    // quads_ are what draw() makes now
-    bool drewNothing_ = false;  // the last walk found nothing to draw here or below
-    // The children the last full walk of this node could not pass over (the
-    // others were still and drew nothing: old questions shrunk to nothing or
-    // parked off screen), with their places in the drawing order. While this
-    // node does not change, only these are walked, until a child changes or
-    // one of those left out changes, which then joins them again.
-    struct Walked {
-        size_t index;
-        Node* node;
-    };
-    std::vector<Walked> walked_;
-    bool walkedKnown_ = false;
-    bool leftOut_ = false;  // not in the parent's walked_
-    size_t walkIndex_ = 0;  // where it was in the parent's drawing order then
-    void walkAgain(Node* child);
-    Vec2 position_;
-    float scaleX_ = 1.f, scaleY_ = 1.f;
-    float rotation_ = 0.f;
-    Vec2 anchor_{0.5f, 0.5f};
-    bool ignoreAnchor_ = false;
-    Size contentSize_;
-    bool visible_ = true;
-    uint8_t opacity_ = 255;
-    Color3B color_;
     int tag_ = kNoTag;
     std::string name_;
-    int z_ = 0;
     uint64_t arrival_ = 0;
     bool cleanedUp_ = false;
     bool inPool_ = false;

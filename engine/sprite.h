@@ -47,10 +47,11 @@ protected:
     friend T* makeNode(A&&...);
 
 private:
+    // What draw() reads, beside the node's own, before the rest.
     Texture* texture_ = nullptr;
-    std::string file_;
     BlendFunc blend_;
     bool flipX_ = false, flipY_ = false;
+    std::string file_;
 };
 
 }  // namespace eng
