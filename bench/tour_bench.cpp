@@ -5,14 +5,14 @@
 // 1/60 s of play and runs as fast as it goes.
 //
 // Printed per activity: the time to build it when its menu item is tapped,
-// the worst frame while the menu fades into it, and for its first, second
-// and last question, each over the same window of frames from the start of
-// the question, the median frame CPU time, the worst draw calls and quads
-// and the median of the quads made afresh (moving or changed; the others are
-// still, copied from the frame before); then resident memory over the tour,
-// the part of it that is the GL driver's own libraries, where it is
-// (libraries, heap, anonymous mappings) with the window alone, at home and
-// at the end, and the first home frame of a fresh process.
+// the worst frame while the menu fades into it, and for its first, second,
+// middle and last question, each over the same window of frames from the
+// start of the question, the median frame CPU time, the worst draw calls
+// and quads and the median of the quads made afresh (moving or changed; the
+// others are still, copied from the frame before); then resident memory
+// over the tour, the part of it that is the GL driver's own libraries,
+// where it is (libraries, heap, anonymous mappings) with the window alone,
+// at home and at the end, and the first home frame of a fresh process.
 //
 // A question starts with the frame after the right move that answered the
 // question before (with that answer's sparkles and praise), the first one
@@ -20,8 +20,8 @@
 // own last right move. Every question of an activity is measured over as
 // many frames from its start as its shortest question has, at most a
 // second's: the first question against the second tells what the very first
-// one lacks (an answer before it), the second against the last what grows
-// with play.
+// one lacks (an answer before it), the second against the middle and the
+// last what grows with play.
 //
 //   taskset -c 0,1 build/bench/tour_bench [--json] [--window WxH]
 //
@@ -85,9 +85,9 @@ struct Stop {
     std::vector<std::string> keys;
     std::vector<Frame> frames;
     double rssAfter = 0;
-    // Once played: its first, second and last question, the frames each
-    // was measured over, and its most draw calls.
-    Question first, second, last;
+    // Once played: its first, second, middle and last question, the frames
+    // each was measured over, and its most draw calls.
+    Question first, second, middle, last;
     size_t questionCount = 0, window = 0;
     bool played = false;
     int worstCalls = 0;
@@ -99,6 +99,7 @@ struct Stop {
             for (const std::vector<Frame>& f : q) window = std::min(window, f.size());
             first = measured(q.front());
             second = measured(q[std::min<size_t>(1, q.size() - 1)]);
+            middle = measured(q[q.size() / 2]);
             last = measured(q.back());
             questionCount = q.size();
             played = true;
@@ -244,10 +245,11 @@ void freshStarts(const char* program, double& firstFrameMs, double& homeRssMb) {
 int main(int argc, char** argv) {
     bool json = false;
     sdlrt::Options opts;
-    eng::CommandLine cl("tour_bench",
-                        "Plays the whole tour in an off-screen window and prints, per activity, its build time, the "
-                        "worst frame of the fade into it, its first, second and last question's frame cost, and "
-                        "memory over the tour.");
+    eng::CommandLine cl(
+        "tour_bench",
+        "Plays the whole tour in an off-screen window and prints, per activity, its build time, the "
+        "worst frame of the fade into it, its first, second, middle and last question's frame cost, and "
+        "memory over the tour.");
     cl.flag("--json", "one JSON line per activity instead of the table", json);
     sdlrt::addWindowOption(cl, opts);
     if (auto code = cl.parse(argc, argv)) return *code;
@@ -296,54 +298,57 @@ int main(int argc, char** argv) {
     if (!t.failure.empty()) std::fprintf(stderr, "tour_bench: %s\n", t.failure.c_str());
 
     if (!json) {
-        std::printf("%-10s %4s %6s %6s | %3s %3s | %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s | %5s %5s %5s | %6s\n",
-                    "scene", "item", "build", "switch", "qs", "win", "first", "second", "last", "last/", "last/",
-                    "most", "first", "2nd", "last", "first", "2nd", "last", "rss");
-        std::printf("%-10s %4s %6s %6s | %3s %3s | %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s | %5s %5s %5s | %6s\n", "",
-                    "", "ms", "ms", "", "fr", "us", "us", "us", "first", "2nd", "calls", "quads", "quads", "quads",
-                    "fresh", "fresh", "fresh", "MB");
+        std::printf(
+            "%-10s %4s %6s %6s | %3s %3s | %6s %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s %5s | %5s %5s %5s %5s | %6s\n",
+            "scene", "item", "build", "switch", "qs", "win", "first", "2nd", "middle", "last", "last/", "last/", "most",
+            "first", "2nd", "mid", "last", "first", "2nd", "mid", "last", "rss");
+        std::printf(
+            "%-10s %4s %6s %6s | %3s %3s | %6s %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s %5s | %5s %5s %5s %5s | %6s\n",
+            "", "", "ms", "ms", "", "fr", "us", "us", "us", "us", "first", "2nd", "calls", "quads", "quads", "quads",
+            "quads", "fresh", "fresh", "fresh", "fresh", "MB");
     }
     int worstCalls = 0;
     double worstToFirst = 0, worstToSecond = 0, worstBuild = 0, worstSwitch = 0;
     for (Stop& s : d.stops) {
         if (!s.frames.empty()) s.summarise();  // the last one, if the tour stopped in it
         if (!s.played) continue;
-        const Question& first = s.first;
-        const Question& second = s.second;
-        const Question& last = s.last;
+        const Question* q[] = {&s.first, &s.second, &s.middle, &s.last};
         int calls = s.worstCalls;
         worstCalls = std::max(worstCalls, calls);
-        auto ratio = [&last](const Question& q) {
-            return q.window.medianMs() > 0 ? last.window.medianMs() / q.window.medianMs() : 0;
+        auto us = [](const Question* m) { return m->window.medianMs() * 1000; };
+        auto toLast = [&s](const Question& m) {
+            return m.window.medianMs() > 0 ? s.last.window.medianMs() / m.window.medianMs() : 0;
         };
-        worstToFirst = std::max(worstToFirst, ratio(first));
-        worstToSecond = std::max(worstToSecond, ratio(second));
+        worstToFirst = std::max(worstToFirst, toLast(s.first));
+        worstToSecond = std::max(worstToSecond, toLast(s.second));
         worstBuild = std::max(worstBuild, s.buildMs);
         worstSwitch = std::max(worstSwitch, s.switchWorstMs);
         if (json) {
-            std::string q;
-            for (auto [name, m] : {std::pair{"first", &first}, {"second", &second}, {"last", &last}}) {
+            std::string fields;
+            const char* names[] = {"first", "second", "middle", "last"};
+            for (size_t i = 0; i < 4; ++i) {
+                const char* n = names[i];
                 char buf[256];
                 std::snprintf(buf, sizeof buf,
                               ",\"%s\":\"%s\",\"%s_frames\":%d,\"%s_cpu_ms\":%.4f,\"%s_calls\":%d,\"%s_quads\":%d,"
                               "\"%s_fresh_quads\":%d",
-                              name, m->key.c_str(), name, m->frames, name, m->window.medianMs(), name,
-                              m->window.worstDrawCalls(), name, m->window.worstQuads(), name, m->medianFresh);
-                q += buf;
+                              n, q[i]->key.c_str(), n, q[i]->frames, n, q[i]->window.medianMs(), n,
+                              q[i]->window.worstDrawCalls(), n, q[i]->window.worstQuads(), n, q[i]->medianFresh);
+                fields += buf;
             }
             std::printf(
                 "{\"scene\":\"%s\",\"category\":%d,\"item\":%d,\"build_ms\":%.2f,\"switch_worst_ms\":%.2f,"
                 "\"questions\":%zu,\"window_frames\":%zu%s,\"worst_calls\":%d,\"rss_mb\":%.1f}\n",
-                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.questionCount, s.window, q.c_str(),
-                calls, s.rssAfter);
+                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.questionCount, s.window,
+                fields.c_str(), calls, s.rssAfter);
         } else {
             std::printf(
-                "%-10s %d.%-2d %6.2f %6.2f | %3zu %3zu | %6.1f %6.1f %6.1f | %5.2f %5.2f | %5d | %5d %5d %5d | %5d "
-                "%5d %5d | %6.1f\n",
-                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.questionCount, s.window,
-                first.window.medianMs() * 1000, second.window.medianMs() * 1000, last.window.medianMs() * 1000,
-                ratio(first), ratio(second), calls, first.window.worstQuads(), second.window.worstQuads(),
-                last.window.worstQuads(), first.medianFresh, second.medianFresh, last.medianFresh, s.rssAfter);
+                "%-10s %d.%-2d %6.2f %6.2f | %3zu %3zu | %6.1f %6.1f %6.1f %6.1f | %5.2f %5.2f | %5d | %5d %5d %5d %5d "
+                "| %5d %5d %5d %5d | %6.1f\n",
+                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.questionCount, s.window, us(q[0]),
+                us(q[1]), us(q[2]), us(q[3]), toLast(s.first), toLast(s.second), calls, q[0]->window.worstQuads(),
+                q[1]->window.worstQuads(), q[2]->window.worstQuads(), q[3]->window.worstQuads(), q[0]->medianFresh,
+                q[1]->medianFresh, q[2]->medianFresh, q[3]->medianFresh, s.rssAfter);
         }
     }
     // Where the memory is: the window alone, the home scene, the end of the tour.
