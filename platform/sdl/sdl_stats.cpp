@@ -58,27 +58,45 @@ bool isDriverLibrary(const std::string& path) {
     return path.find("/dri/") != std::string::npos || path.find("libLLVM") != std::string::npos;
 }
 
-// Resident kB of every mapping of /proc/self/smaps, handed to `each` with
-// the mapping's path ("" for an anonymous one, "[heap]", "[stack]", ...).
+// One mapping of /proc/self/smaps, in resident kB: in all, and its pages
+// still as they were read from the file (code, read-only data: the system
+// can drop them and read them again, and shares them with every process
+// that maps the same file).
+struct Mapping {
+    long rss = 0, clean = 0;
+};
+
+// Every mapping of /proc/self/smaps, handed to `each` with the mapping's
+// path ("" for an anonymous one, "[heap]", "[stack]", ...).
 template <class Each>
 bool eachMapping(Each each) {
 #ifdef __linux__
     std::ifstream f("/proc/self/smaps");
     if (!f) return false;
     std::string line, path;
+    Mapping m;
+    bool open = false;
     while (std::getline(f, line)) {
         if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
             line.find('-') != std::string::npos && line.find(':') > line.find(' ')) {
+            if (open) each(path, m);
             // address perms offset device inode [path]
             std::istringstream fields(line);
             std::string skip;
             for (int i = 0; i < 5; ++i) fields >> skip;
             path.clear();
             std::getline(fields >> std::ws, path);
+            m = {};
+            open = true;
         } else if (line.rfind("Rss:", 0) == 0) {
-            each(path, std::atol(line.c_str() + 4));
+            m.rss = std::atol(line.c_str() + 4);
+        } else if (line.rfind("Shared_Clean:", 0) == 0) {
+            m.clean += std::atol(line.c_str() + 13);
+        } else if (line.rfind("Private_Clean:", 0) == 0) {
+            m.clean += std::atol(line.c_str() + 14);
         }
     }
+    if (open) each(path, m);
     return true;
 #else
     (void)each;
@@ -89,18 +107,22 @@ bool eachMapping(Each each) {
 
 double glDriverLibrariesMb() {
     long kb = 0;
-    if (!eachMapping([&](const std::string& path, long rss) { kb += isDriverLibrary(path) ? rss : 0; })) return -1;
+    if (!eachMapping([&](const std::string& path, const Mapping& m) { kb += isDriverLibrary(path) ? m.rss : 0; }))
+        return -1;
     return double(kb) / 1024.0;
 }
 
 MemoryBreakdown memoryBreakdown() {
     MemoryBreakdown m;
-    long driver = 0, libraries = 0, heap = 0, anonymous = 0, all = 0;
-    bool read = eachMapping([&](const std::string& path, long rss) {
+    long driver = 0, driverCode = 0, libraries = 0, heap = 0, anonymous = 0, all = 0, clean = 0;
+    bool read = eachMapping([&](const std::string& path, const Mapping& map) {
+        const long rss = map.rss;
         all += rss;
-        if (isDriverLibrary(path))
+        clean += map.clean;
+        if (isDriverLibrary(path)) {
             driver += rss;
-        else if (!path.empty() && path[0] == '/')
+            driverCode += map.clean;
+        } else if (!path.empty() && path[0] == '/')
             libraries += rss;
         else if (path == "[heap]")
             heap += rss;
@@ -110,6 +132,8 @@ MemoryBreakdown memoryBreakdown() {
     if (read) {
         m.residentMb = double(all) / 1024.0;
         m.driverMb = double(driver) / 1024.0;
+        m.driverCodeMb = double(driverCode) / 1024.0;
+        m.writtenMb = double(all - clean) / 1024.0;
         m.librariesMb = double(libraries) / 1024.0;
         m.heapMb = double(heap) / 1024.0;
         m.anonymousMb = double(anonymous) / 1024.0;
@@ -132,9 +156,11 @@ MemoryBreakdown memoryBreakdown() {
 std::string MemoryBreakdown::json() const {
     char buf[384];
     std::snprintf(buf, sizeof buf,
-                  "{\"rss_mb\":%.1f,\"driver_mb\":%.1f,\"libraries_mb\":%.1f,\"heap_mb\":%.1f,\"anonymous_mb\":%.1f,"
-                  "\"malloc_in_use_mb\":%.1f,\"malloc_free_mb\":%.1f,\"threads\":%d}",
-                  residentMb, driverMb, librariesMb, heapMb, anonymousMb, mallocInUseMb, mallocFreeMb, threads);
+                  "{\"rss_mb\":%.1f,\"written_mb\":%.1f,\"driver_mb\":%.1f,\"driver_code_mb\":%.1f,"
+                  "\"libraries_mb\":%.1f,\"heap_mb\":%.1f,\"anonymous_mb\":%.1f,\"malloc_in_use_mb\":%.1f,"
+                  "\"malloc_free_mb\":%.1f,\"threads\":%d}",
+                  residentMb, writtenMb, driverMb, driverCodeMb, librariesMb, heapMb, anonymousMb, mallocInUseMb,
+                  mallocFreeMb, threads);
     return buf;
 }
 

@@ -36,9 +36,14 @@ double glDriverLibrariesMb();
 // program itself, the malloc heap, and anonymous mappings (big allocations,
 // other threads' malloc arenas, thread stacks, the driver's compiled
 // shaders); with what malloc says it hands out now and holds unused, and
-// the number of threads. Fields are -1 where the system cannot say.
+// the number of threads. Also the pages written by the process (its heap,
+// stacks, its libraries' relocated data: what the system cannot drop), and
+// of the driver's libraries the pages as read from their files (their
+// code: dropped and read again at will, shared with every process that
+// runs the driver). Fields are -1 where the system cannot say.
 struct MemoryBreakdown {
-    double residentMb = -1, driverMb = -1, librariesMb = -1, heapMb = -1, anonymousMb = -1;
+    double residentMb = -1, writtenMb = -1, driverMb = -1, driverCodeMb = -1, librariesMb = -1, heapMb = -1,
+           anonymousMb = -1;
     double mallocInUseMb = -1, mallocFreeMb = -1;
     int threads = -1;
     // {"rss_mb":..,"driver_mb":..,...} for the benchmarks' JSON lines.
