@@ -150,8 +150,11 @@ void Director::buildFrame(RenderContext& ctx, bool keepNodeState) {
     Rect screen{0, 0, v.width, v.height};
     // Nodes keep their world transforms and quads from frame to frame
     // while the screen they are culled to stays the same.
-    bool screenChanged = !(screen == keptScreen_);
-    if (keepNodeState) keptScreen_ = screen;
+    bool screenChanged = !(screen == keptScreen_) || keptQuadsStale_;
+    if (keepNodeState) {
+        keptScreen_ = screen;
+        keptQuadsStale_ = false;
+    }
     Scene* shown = (leaving_ && transitionLeft_ > transitionTotal_ * 0.5f) ? leaving_ : running_;
     walk(ctx, shown, keepNodeState, screenChanged);
 }
@@ -164,7 +167,6 @@ void Director::walk(RenderContext& ctx, Scene* scene, bool keepNodeState, bool s
     ctx.setKeepsNodeState(keepNodeState);
     if (scene) scene->visit(ctx, Affine{}, 255.f, screenChanged);
     ctx.dropCovered(screen);
-    ctx.dropClear();
 }
 
 void Director::prepareIncoming() {

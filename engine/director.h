@@ -107,6 +107,9 @@ public:
     void buildFrame(RenderContext& ctx, bool keepNodeState = true);
     // What the last frame drew (empty without a renderer).
     const RenderContext& lastFrame() const { return frame_; }
+    // What the nodes kept is out of date (a picture drawn before was found
+    // to have nothing to see): the next frame's walk makes it all afresh.
+    void keptQuadsStale() { keptQuadsStale_ = true; }
     float fadeAlpha() const;
 
     // --- services ---
@@ -176,6 +179,7 @@ private:
     std::vector<RenderTexture*> targets_;
     RenderContext frame_;
     Rect keptScreen_;
+    bool keptQuadsStale_ = false;
     RenderContext incoming_;     // what the incoming scene would draw (reused)
     bool incomingReady_ = true;  // everything it draws has been made
 };

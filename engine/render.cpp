@@ -1,6 +1,5 @@
 #include "engine/render.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -76,13 +75,6 @@ void RenderContext::dropCovered(Rect area) {
             cmds.erase(cmds.begin(), cmds.begin() + long(i));
             return;
         }
-}
-
-void RenderContext::dropClear() {
-    cmds.erase(
-        std::remove_if(cmds.begin(), cmds.end(),
-                       [](const DrawCmd& c) { return c.texture && c.texture->isClear() && blendedByAlpha(c.blend); }),
-        cmds.end());
 }
 
 }  // namespace eng

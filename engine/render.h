@@ -58,10 +58,6 @@ public:
     // `area` with an opaque picture (a scene's background): nothing of them
     // could be seen. Things kept behind a background (hit dots) cost nothing.
     void dropCovered(Rect area);
-    // Drops every quad that leaves the screen as it was: its picture has no
-    // pixel that can be seen (found once the picture was decoded, which may
-    // be after a still node kept the quad), and it is blended by its alpha.
-    void dropClear();
 
 private:
     Rect cull_;

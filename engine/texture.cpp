@@ -155,7 +155,10 @@ SDL_Surface* Texture::loadPixels() const {
     // Now known for sure from the pixels (the file's chunks may not have said).
     if (surface_) {
         opaque_ = fullyOpaque(surface_);
+        bool wasClear = clear_;
         clear_ = fullyClear(surface_);
+        // Still nodes may have kept a quad of it, drawn before it was known.
+        if (clear_ && !wasClear) Director::get().keptQuadsStale();
     }
     return surface_;
 }
