@@ -32,15 +32,20 @@ start_game() {
   "$BIN" --shots "$ART" "$@" >"$ART/pebblewick.log" 2>&1 &
   GPID=$!
   # Asked again until it is there: starting the drawing may make and destroy
-  # a helper window, and a search that meets a window going away fails.
+  # a helper window, and a search that meets a window going away fails. On a
+  # machine busy with other builds (or in the sanitized build) the window can
+  # take many seconds; a program that ended instead fails at once.
   WID=""
   n=0
-  while [ -z "$WID" ] && [ $n -lt 200 ]; do
+  while [ -z "$WID" ] && [ $n -lt 600 ]; do
     WID=$(xdotool search --onlyvisible --name '^Pebblewick$' 2>/dev/null | head -1)
-    [ -n "$WID" ] || sleep 0.1
+    if [ -z "$WID" ]; then
+      kill -0 "$GPID" 2>/dev/null || { echo "FAIL: the game ended before its window showed"; cat "$ART/pebblewick.log"; exit 1; }
+      sleep 0.1
+    fi
     n=$((n + 1))
   done
-  if [ -z "$WID" ]; then echo "FAIL: no window titled Pebblewick"; cat "$ART/pebblewick.log"; exit 1; fi
+  if [ -z "$WID" ]; then echo "FAIL: no window titled Pebblewick within 60 s"; cat "$ART/pebblewick.log"; exit 1; fi
   eval "$(xdotool getwindowgeometry --shell "$WID")"
   echo "window $WID at $X,$Y size ${WIDTH}x$HEIGHT"
 }
