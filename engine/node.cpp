@@ -223,11 +223,6 @@ void Node::scheduleUpdate() {
 void Node::unscheduleUpdate() { unschedule("__update"); }
 bool Node::isUpdateScheduled() const { return isScheduled("__update"); }
 
-void Node::markDirty() {
-    selfDirty_ = true;
-    markTreeDirty();
-}
-
 void Node::markTreeDirty() {
     // Up to the first node this has already gone up from since the walk
     // last came to it (pathDirty_): every node above that one was marked
@@ -347,18 +342,27 @@ void Node::drawSelf(RenderContext& ctx, const Affine& world, float op, bool chan
             ctx.cmds.push_back(quads_[0]);
         else
             ctx.cmds.insert(ctx.cmds.end(), quads_.begin(), quads_.end());
+        movedLastWalk_ = false;
         return;
     }
     draw(ctx, world, op);
     const size_t made = ctx.cmds.size() - first;
     ctx.freshQuads += made;
-    if (made == 1) {
+    // A node that changes in walk after walk (one that moves) would only
+    // ever overwrite what it kept: it keeps its quads again once it is
+    // drawn still (drawn afresh then, once).
+    const bool moving = changed && movedLastWalk_;
+    movedLastWalk_ = changed;
+    if (moving) {
+        quadsKept_ = false;
+    } else if (made == 1) {
         quads_.resize(1);
         quads_[0] = ctx.cmds[first];
+        quadsKept_ = true;
     } else {
         quads_.assign(ctx.cmds.begin() + long(first), ctx.cmds.end());
+        quadsKept_ = true;
     }
-    quadsKept_ = true;
 }
 
 size_t Node::firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area) const {

@@ -181,7 +181,12 @@ public:
     // state, lines): the node is drawn afresh in the next frame. Every
     // setter of a node calls it; a node class whose drawing depends on its
     // own state calls it whenever that state changes.
-    void markDirty();
+    void markDirty() {
+        selfDirty_ = true;
+        // (Past a node already marked up to the root, as after the first of
+        // a frame's setters, there is nothing more to mark.)
+        if (!pathDirty_) markTreeDirty();
+    }
     virtual void draw(RenderContext& ctx, const Affine& world, float opacity) {
         (void)ctx;
         (void)world;
@@ -231,13 +236,14 @@ private:
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3B color_;
-    bool selfDirty_ = true;     // this node changed since the last walk
-    bool treeDirty_ = true;     // this node or something under it changed
-    bool pathDirty_ = false;    // marked up to the root since the walk last came here
-    bool quadsKept_ = false;    // quads_ are what draw() makes now
-    bool drewNothing_ = false;  // the last walk found nothing to draw here or below
-    bool walkedKnown_ = false;  // walked_ is what the last full walk found
-    bool leftOut_ = false;      // not in the parent's walked_
+    bool selfDirty_ = true;       // this node changed since the last walk
+    bool treeDirty_ = true;       // this node or something under it changed
+    bool pathDirty_ = false;      // marked up to the root since the walk last came here
+    bool quadsKept_ = false;      // quads_ are what draw() makes now
+    bool movedLastWalk_ = false;  // the last walk drew it afresh because it had changed
+    bool drewNothing_ = false;    // the last walk found nothing to draw here or below
+    bool walkedKnown_ = false;    // walked_ is what the last full walk found
+    bool leftOut_ = false;        // not in the parent's walked_
     int z_ = 0;
     // What the frame's walk kept: the world transform and opacity, and the
     // quads draw() made with them.
