@@ -5,7 +5,8 @@
 // 1/60 s of play and runs as fast as it goes.
 //
 // Printed per activity: the time to build it when its menu item is tapped,
-// the worst frame while the menu fades into it, and for its first, second,
+// the worst frame while the menu fades into it and its worst frame after
+// (the popup at its end among them), and for its first, second,
 // middle and last question, each over the same window of frames from the
 // start of the question, the median frame CPU time, the worst draw calls
 // and quads and the median of the quads made afresh (moving or changed; the
@@ -91,6 +92,7 @@ struct Stop {
     size_t questionCount = 0, window = 0;
     bool played = false;
     int worstCalls = 0;
+    double worstMs = 0;  // its worst frame after the fade, the popup at the end among them
 
     void summarise() {
         std::vector<std::vector<Frame>> q = questions();
@@ -105,7 +107,10 @@ struct Stop {
             played = true;
         }
         worstCalls = switchCalls;
-        for (const Frame& f : frames) worstCalls = std::max(worstCalls, f.calls);
+        for (const Frame& f : frames) {
+            worstCalls = std::max(worstCalls, f.calls);
+            worstMs = std::max(worstMs, double(f.cpuMs));
+        }
         std::vector<Frame>().swap(frames);
         std::vector<std::string>().swap(keys);
     }
@@ -299,13 +304,15 @@ int main(int argc, char** argv) {
 
     if (!json) {
         std::printf(
-            "%-10s %4s %6s %6s | %3s %3s | %6s %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s %5s | %5s %5s %5s %5s | %6s\n",
-            "scene", "item", "build", "switch", "qs", "win", "first", "2nd", "middle", "last", "last/", "last/", "most",
-            "first", "2nd", "mid", "last", "first", "2nd", "mid", "last", "rss");
+            "%-10s %4s %6s %6s %6s | %3s %3s | %6s %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s %5s | %5s %5s %5s %5s | "
+            "%6s\n",
+            "scene", "item", "build", "switch", "worst", "qs", "win", "first", "2nd", "middle", "last", "last/",
+            "last/", "most", "first", "2nd", "mid", "last", "first", "2nd", "mid", "last", "rss");
         std::printf(
-            "%-10s %4s %6s %6s | %3s %3s | %6s %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s %5s | %5s %5s %5s %5s | %6s\n",
-            "", "", "ms", "ms", "", "fr", "us", "us", "us", "us", "first", "2nd", "calls", "quads", "quads", "quads",
-            "quads", "fresh", "fresh", "fresh", "fresh", "MB");
+            "%-10s %4s %6s %6s %6s | %3s %3s | %6s %6s %6s %6s | %5s %5s | %5s | %5s %5s %5s %5s | %5s %5s %5s %5s | "
+            "%6s\n",
+            "", "", "ms", "ms", "ms", "", "fr", "us", "us", "us", "us", "first", "2nd", "calls", "quads", "quads",
+            "quads", "quads", "fresh", "fresh", "fresh", "fresh", "MB");
     }
     int worstCalls = 0;
     double worstToFirst = 0, worstToSecond = 0, worstBuild = 0, worstSwitch = 0;
@@ -337,18 +344,21 @@ int main(int argc, char** argv) {
                 fields += buf;
             }
             std::printf(
-                "{\"scene\":\"%s\",\"category\":%d,\"item\":%d,\"build_ms\":%.2f,\"switch_worst_ms\":%.2f,"
+                "{\"scene\":\"%s\",\"category\":%d,\"item\":%d,\"build_ms\":%.2f,\"switch_worst_ms\":%.2f,\"worst_"
+                "frame_ms\":%.2f,"
                 "\"questions\":%zu,\"window_frames\":%zu%s,\"worst_calls\":%d,\"rss_mb\":%.1f}\n",
-                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.questionCount, s.window,
+                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.worstMs, s.questionCount, s.window,
                 fields.c_str(), calls, s.rssAfter);
         } else {
             std::printf(
-                "%-10s %d.%-2d %6.2f %6.2f | %3zu %3zu | %6.1f %6.1f %6.1f %6.1f | %5.2f %5.2f | %5d | %5d %5d %5d %5d "
+                "%-10s %d.%-2d %6.2f %6.2f %6.2f | %3zu %3zu | %6.1f %6.1f %6.1f %6.1f | %5.2f %5.2f | %5d | %5d %5d "
+                "%5d %5d "
                 "| %5d %5d %5d %5d | %6.1f\n",
-                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.questionCount, s.window, us(q[0]),
-                us(q[1]), us(q[2]), us(q[3]), toLast(s.first), toLast(s.second), calls, q[0]->window.worstQuads(),
-                q[1]->window.worstQuads(), q[2]->window.worstQuads(), q[3]->window.worstQuads(), q[0]->medianFresh,
-                q[1]->medianFresh, q[2]->medianFresh, q[3]->medianFresh, s.rssAfter);
+                s.scene.c_str(), s.category, s.item, s.buildMs, s.switchWorstMs, s.worstMs, s.questionCount, s.window,
+                us(q[0]), us(q[1]), us(q[2]), us(q[3]), toLast(s.first), toLast(s.second), calls,
+                q[0]->window.worstQuads(), q[1]->window.worstQuads(), q[2]->window.worstQuads(),
+                q[3]->window.worstQuads(), q[0]->medianFresh, q[1]->medianFresh, q[2]->medianFresh, q[3]->medianFresh,
+                s.rssAfter);
         }
     }
     // Where the memory is: the window alone, the home scene, the end of the tour.
