@@ -10,6 +10,8 @@ namespace {
 // The corner of every page that holds the white texel of solid colour
 // quads, in the middle of a repeated edge like any picture's.
 constexpr int kSolidCorner = 3;
+// The widest and tallest picture packed into a page.
+constexpr int kMostPackedPicture = 512;
 }  // namespace
 
 TextureStore::TextureStore(GpuTextures& gpu) : gpu_(gpu) {}
@@ -92,8 +94,11 @@ bool TextureStore::pack(SDL_Surface* s, bool text, Entry& e) {
     int w = s->w + 2, h = s->h + 2;
     int sh = text ? (h + 7) / 8 * 8 : h;
     // Pictures and text share the pages, so that a label between two
-    // pictures does not break their batch.
-    int limit = pageSize_ / 3;
+    // pictures does not break their batch. A picture over 512 pixels a side
+    // (a popup's frame, shown once at the end of an activity) has a texture
+    // of its own: put into a page it would grow the page to 2048 x 2048 in
+    // the frame that first shows it, some 20 ms on a software driver.
+    int limit = text ? pageSize_ / 3 : std::min(pageSize_ / 3, kMostPackedPicture + 2);
     if (w > limit || sh > limit) return false;
     eng::AtlasPages::Place place = atlas.reserve(w, sh);
     if (!place.valid()) return false;

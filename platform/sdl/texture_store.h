@@ -1,7 +1,7 @@
 // The GPU side of the engine's textures, for any renderer: pictures, label
 // text and off-screen canvases are made once, cached by texture id and made
 // again only when their content changes or after the engine let go of them.
-// Pictures up to a third of a page, and label text, are packed into shared
+// Pictures up to 512 x 512, and label text, are packed into shared
 // atlas pages (eng::AtlasPages decides where and for how long), so that the
 // different pictures and labels of a scene still batch together. A
 // picture's decoded pixels are dropped once they are on the GPU. The

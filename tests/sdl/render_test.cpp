@@ -374,6 +374,33 @@ TEST_P(WindowTest, PackedPicturesNeverBleedIntoTheirNeighbours) {
     EXPECT_LT(worst, 8) << "red from the neighbouring pictures shows at the edge";
 }
 
+// A picture over 512 pixels a side (a popup's frame) has a texture of its
+// own rather than growing a page to hold it, and looks as a packed one does.
+TEST_P(WindowTest, PicturesOver512PixelsASideHaveTexturesOfTheirOwn) {
+    struct Case {
+        int w, h;
+        bool packed;
+    } cases[] = {{512, 512, true}, {514, 40, false}, {40, 514, false}, {640, 360, false}};
+    for (const Case& c : cases) {
+        layer->removeAllChildren();
+        // Left half red, right half green, a blue edge one pixel wide.
+        eng::Texture* t = picture(c.w, c.h, [&c](int x, int y) {
+            if (x == 0 || y == 0 || x == c.w - 1 || y == c.h - 1) return Rgba{0, 0, 255, 255};
+            return x < c.w / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
+        });
+        EXPECT_EQ(renderer->textures().bind(t).inAtlas, c.packed) << c.w << " x " << c.h;
+        eng::Sprite* s = eng::Sprite::createWithTexture(t);
+        s->setPosition(568, 320);
+        layer->addChild(s);
+        auto shot = draw();
+        float w = float(c.w), h = float(c.h);
+        EXPECT_TRUE(near(at(*shot, s->convertToWorldSpace({w / 4, h / 2})), {255, 0, 0})) << c.w << " x " << c.h;
+        EXPECT_TRUE(near(at(*shot, s->convertToWorldSpace({w * 3 / 4, h / 2})), {0, 255, 0})) << c.w << " x " << c.h;
+        EXPECT_TRUE(near(at(*shot, s->convertToWorldSpace({0.5f, h / 2})), {0, 0, 255})) << c.w << " x " << c.h;
+        EXPECT_TRUE(near(at(*shot, s->convertToWorldSpace({w - 0.5f, h / 2})), {0, 0, 255})) << c.w << " x " << c.h;
+    }
+}
+
 class FourThreeWindowTest : public WindowTest {
 protected:
     void SetUp() override { open(800, 600); }
