@@ -368,15 +368,26 @@ GpuTextures::Handle GlRenderer::makeTexture(SDL_Surface* s) {
 
 GpuTextures::Handle GlRenderer::makeTarget(int w, int h) {
     Functions& gl = *gl_;
-    std::vector<uint32_t> clear(size_t(w) * size_t(h), 0);  // a new canvas starts fully transparent
-    GLuint t = newTexture(w, h, clear.data());
+    // A new canvas starts fully transparent: cleared through its framebuffer
+    // on the GPU (sending a letter tracing canvas of zeros, 2.9 MB, cost a
+    // software driver some 5 ms in the frame that first drew it).
+    GLuint t = newTexture(w, h, nullptr);
     GLuint fbo = 0;
     if (t) gl.GenFramebuffers(1, &fbo);
     if (fbo) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
         gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t, 0);
         bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            // (Each drawing step sets the mask and the clear colour it needs.)
+            gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            gl.ClearColor(0, 0, 0, 0);
+            gl.Clear(GL_COLOR_BUFFER_BIT);
+            complete = gl.GetError() == GL_NO_ERROR;
+        }
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The clear was a batch of its own (see drawFrame).
+        if (complete && softwareBatches_) gl.Finish();
         if (complete) {
             fbos_[t] = fbo;
             return t;

@@ -109,6 +109,31 @@ TEST_P(DeviceResetTest, TheFrameAndItsCanvasLookAsBeforeAndStampsMadeMeanwhileAr
     EXPECT_TRUE(near(pixelAt(stamped.s, 180, 150), {0, 0, 255, 255}, 0, true)) << "the blue untouched";
 }
 
+// Letter tracing's canvas is never cleared: it starts transparent over the
+// letter, and so does the canvas made afresh for the replay.
+TEST_P(DeviceResetTest, ANewCanvasStartsTransparentBeforeAndAfterTheReset) {
+    eng::Sprite* bg = eng::Sprite::createWithTexture(solid(8, 8, {255, 255, 255, 255}));
+    bg->setPosition(568, 320);
+    bg->setScale(300);
+    layer->addChild(bg);
+    eng::RenderTexture* rt = eng::RenderTexture::create(1136, 640);
+    rt->setPosition(568, 320);
+    layer->addChild(rt);
+    stamp(rt, solid(40, 40, {255, 0, 0, 255}), {100, 100}, eng::BlendFunc::normal());
+    for (bool reset : {false, true}) {
+        if (reset) loseAndBringBack();
+        auto shot = draw();
+        Canvas canvas(renderer->readCanvas(rt->texture()));
+        ASSERT_NE(canvas.s, nullptr);
+        int opaque = 0;
+        for (int y = 0; y < canvas.s->h; y += 4)
+            for (int x = 0; x < canvas.s->w; x += 4) opaque += pixelAt(canvas.s, x, y).a != 0;
+        EXPECT_EQ(opaque, 10 * 10) << "only the stamp (sampled every fourth pixel), reset " << reset;
+        EXPECT_TRUE(near(at(*shot, {100, 100}), {255, 0, 0})) << "reset " << reset;
+        EXPECT_TRUE(near(at(*shot, {600, 400}), {255, 255, 255})) << "reset " << reset;
+    }
+}
+
 TEST_P(DeviceResetTest, ALongHistoryOrOneWhosePictureWentBecomesACopyOfTheCanvas) {
     eng::RenderTexture* rt = eng::RenderTexture::create(300, 200);
     rt->setPosition(568, 320);
