@@ -290,7 +290,7 @@ void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpac
     // background) hides everything drawn before it: the children before it
     // and, when it is in front, this node itself (hit dots behind a
     // background are never walked).
-    size_t i = ctx.culling() ? firstSeenChild(kids, world, op, ctx.cullRect()) : 0;
+    size_t i = ctx.culling() ? firstSeenChild(kids, world, op, ctx.cullRect(), keep && !changed) : 0;
     // The children not walked now are made afresh when they are next walked.
     if (keep && changed)
         for (size_t k = 0; k < i; ++k) kids[k]->selfDirty_ = true;
@@ -365,10 +365,12 @@ void Node::drawSelf(RenderContext& ctx, const Affine& world, float op, bool chan
     }
 }
 
-size_t Node::firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area) const {
+size_t Node::firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area,
+                            bool still) const {
     // The last covering child is remembered; it is checked again every
     // frame, and looked for afresh when the children change, when it stops
-    // covering, and twice a second (a child may have grown into a cover).
+    // covering, and twice a second (a child may have grown into a cover, or
+    // its picture been found opaque once decoded).
     constexpr size_t kNone = size_t(-1);
     bool recheck = !coverKnown_ || (Director::get().frames() % 30 == 0);
     if (!recheck && coverIndex_ != kNone &&
@@ -376,11 +378,23 @@ size_t Node::firstSeenChild(const std::vector<Node*>& kids, const Affine& world,
         recheck = true;
     if (recheck) {
         coverIndex_ = kNone;
-        for (size_t k = kids.size(); k-- > 0;)
-            if (kids[k]->coversArea(world, op, area)) {
-                coverIndex_ = k;
-                break;
-            }
+        if (still && walkedKnown_) {
+            // This node did not change: a child the last walk passed over
+            // drew nothing and has not changed since (one that changes joins
+            // the walked again), so it cannot cover anything now. Only the
+            // walked children are looked at, not every old question's nodes.
+            for (size_t w = walked_.size(); w-- > 0;)
+                if (walked_[w].node->coversArea(world, op, area)) {
+                    coverIndex_ = walked_[w].index;
+                    break;
+                }
+        } else {
+            for (size_t k = kids.size(); k-- > 0;)
+                if (kids[k]->coversArea(world, op, area)) {
+                    coverIndex_ = k;
+                    break;
+                }
+        }
         coverKnown_ = true;
     }
     return coverIndex_ < kids.size() ? coverIndex_ : 0;

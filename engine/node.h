@@ -274,7 +274,8 @@ private:
     bool inFrontOfItsEquals(const Node* child) const;
     // The index in the drawing order of the first child that can be seen:
     // the last one that covers the screen, or 0.
-    size_t firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area) const;
+    // `still`: this node and its parents did not change since the last walk.
+    size_t firstSeenChild(const std::vector<Node*>& kids, const Affine& world, float op, Rect area, bool still) const;
     mutable size_t coverIndex_ = 0;
     mutable bool coverKnown_ = false;
     int tag_ = kNoTag;
