@@ -93,12 +93,16 @@ bool AtlasPages::placeInPage(int page, int w, int h, bool tight, Place& out) {
     return true;
 }
 
-bool AtlasPages::grow(int page) {
+bool AtlasPages::grow(int page, int placeH) {
     Page& p = pages_[size_t(page)];
     if (p.sealed || (p.w >= maxSize_ && p.h >= maxSize_)) return false;
-    // Square as far as it goes: the shorter side doubles.
+    // Square as far as it goes: the shorter side doubles. But a page whose
+    // shelves are all shorter than the place and reach its bottom grows
+    // taller: wider, it would still have no room, and grow again.
+    bool shelfTallEnough = p.nextY + placeH <= p.h;
+    for (const Shelf& s : p.shelves) shelfTallEnough = shelfTallEnough || s.h >= placeH;
     int w = p.w, h = p.h;
-    if ((h < w && h < maxSize_) || w >= maxSize_)
+    if ((h < w && h < maxSize_) || w >= maxSize_ || (!shelfTallEnough && h < maxSize_))
         h = std::min(maxSize_, h * 2);
     else
         w = std::min(maxSize_, w * 2);
@@ -123,9 +127,12 @@ AtlasPages::Place AtlasPages::reserve(int w, int h) {
     for (bool tight : {true, false})
         for (size_t i = 0; i < pages_.size(); ++i)
             if (pages_[i].live && placeInPage(int(i), w, h, tight, out)) return out;
+    // A page grown wider has room on its shelves as they are: a place on a
+    // taller one there before the page grows again (which would copy twice
+    // as many pixels: 13 ms on a software driver for a 2048 x 1024 page).
     for (size_t i = 0; i < pages_.size(); ++i)
-        while (pages_[i].live && grow(int(i)))
-            if (placeInPage(int(i), w, h, true, out)) return out;
+        while (pages_[i].live && grow(int(i), h))
+            if (placeInPage(int(i), w, h, true, out) || placeInPage(int(i), w, h, false, out)) return out;
     size_t slot = 0;
     while (slot < pages_.size() && pages_[slot].live) ++slot;
     if (slot == pages_.size()) pages_.emplace_back();

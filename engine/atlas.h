@@ -83,7 +83,8 @@ private:
     };
     bool placeOnShelf(Shelf& s, int w, int& x);
     bool placeInPage(int page, int w, int h, bool tight, Place& out);
-    bool grow(int page);
+    // The page grown once, to make room for a place `placeH` tall.
+    bool grow(int page, int placeH);
 
     Backend& backend_;
     int maxSize_, firstSize_, corner_;

@@ -147,6 +147,36 @@ TEST(AtlasPagesTest, APageIsSizedToWhatItHolds) {
     EXPECT_TRUE(gpu.paint(big, 2));
 }
 
+// A full page grows once for the next place, in the direction that makes
+// room for it: each growth copies everything the page holds.
+TEST(AtlasPagesTest, AFullPageGrowsOnceForTheNextPlace) {
+    struct Case {
+        const char* name;
+        int fillW, fillH;  // what fills the 256 x 256 page first
+        int w, h;          // the next place
+        int pageW, pageH;  // the page then
+    } cases[] = {
+        // Wider, the tall shelf has room for a short place beside what it holds.
+        {"a short place beside a tall shelf", 250, 250, 100, 100, 512, 256},
+        // Shelves shorter than the place reach the bottom: wider would not do.
+        {"a tall place under short shelves", 250, 50, 100, 200, 256, 512},
+    };
+    for (const Case& c : cases) {
+        GridPages gpu;
+        AtlasPages atlas(gpu, 1024, 256);
+        std::vector<AtlasPages::Place> fill;
+        for (int i = 0; i < 256 / c.fillH; ++i) fill.push_back(atlas.reserve(c.fillW, c.fillH));
+        ASSERT_EQ(gpu.grown, 0) << c.name;
+        AtlasPages::Place next = atlas.reserve(c.w, c.h);
+        ASSERT_TRUE(next.valid()) << c.name;
+        EXPECT_EQ(next.page, fill[0].page) << c.name;
+        EXPECT_EQ(gpu.grown, 1) << c.name;
+        EXPECT_EQ(atlas.pagePixels(), c.pageW * c.pageH) << c.name;
+        for (size_t i = 0; i < fill.size(); ++i) EXPECT_TRUE(gpu.paint(fill[i], int(i) + 1)) << c.name;
+        EXPECT_TRUE(gpu.paint(next, 99)) << c.name;
+    }
+}
+
 // What a scene change leaves in a big page is moved out of it: the page
 // takes nothing new and goes with the last place moved.
 TEST(AtlasPagesTest, ASealedPageTakesNothingNewAndGoesWithItsLastPlace) {
