@@ -101,7 +101,10 @@ bool AtlasPages::grow(int page, int placeH) {
     // taller: wider, it would still have no room, and grow again.
     bool shelfTallEnough = p.nextY + placeH <= p.h;
     for (const Shelf& s : p.shelves) shelfTallEnough = shelfTallEnough || s.h >= placeH;
+    // A page holding half the largest page's pixels grows no more: growing
+    // copies all it holds, and a new page begins small.
     int w = p.w, h = p.h;
+    if (2LL * w * h >= (long long)maxSize_ * maxSize_) return false;
     if ((h < w && h < maxSize_) || w >= maxSize_ || (!shelfTallEnough && h < maxSize_))
         h = std::min(maxSize_, h * 2);
     else

@@ -2,7 +2,8 @@
 // draws them: the packing, the lifetime of each place and of each page. A
 // renderer asks for a place, copies the pixels there with its own GPU calls,
 // and gives the place back when the picture or text goes. The pages begin
-// small and grow (keeping what they hold) as more is packed into them, a
+// small and grow (keeping what they hold) as more is packed into them, up
+// to half the largest page, a
 // place given back is taken by the next picture or text that fits, and a
 // page that holds nothing any more is destroyed at once.
 #pragma once
@@ -35,7 +36,10 @@ public:
         bool valid() const { return page >= 0; }
     };
 
-    // Pages grow from `firstSize` x `firstSize` up to `maxSize` a side.
+    // Pages grow from `firstSize` x `firstSize` up to half of `maxSize` x
+    // `maxSize` (2048 x 1024), then the next place goes to a new page; a
+    // page made at `maxSize` a side from the start (where pages cannot
+    // grow) stays so.
     // The top left `corner` x `corner` pixels of every page are never handed
     // out (the renderer keeps its own pixels there).
     AtlasPages(Backend& backend, int maxSize, int firstSize = 256, int corner = 0);

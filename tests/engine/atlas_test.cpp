@@ -177,11 +177,31 @@ TEST(AtlasPagesTest, AFullPageGrowsOnceForTheNextPlace) {
     }
 }
 
+// Growing a page copies all it holds (2048 x 1024 to 2048 x 2048: 13 ms on
+// a software driver, in the frame that first shows the next picture); a new
+// page begins small. So a page holding half the largest page's pixels grows
+// no more, and what does not fit goes to a new page.
+TEST(AtlasPagesTest, APageGrowsToHalfTheLargestAndTheRestGoesToANewPage) {
+    GridPages gpu;
+    AtlasPages atlas(gpu, 1024, 256);
+    std::vector<AtlasPages::Place> places;
+    while (atlas.pageCount() < 2) {
+        places.push_back(atlas.reserve(250, 250));
+        ASSERT_TRUE(places.back().valid());
+    }
+    const int first = places.front().page, second = places.back().page;
+    EXPECT_EQ(places.size(), size_t(4 * 2 + 1)) << "the first page full";
+    EXPECT_EQ(atlas.pageWidth(first) * atlas.pageHeight(first), 1024 * 512);
+    EXPECT_EQ(atlas.pageWidth(second), 256);
+    EXPECT_EQ(atlas.pageHeight(second), 256);
+    for (size_t i = 0; i < places.size(); ++i) EXPECT_TRUE(gpu.paint(places[i], int(i) + 1)) << i;
+}
+
 // What a scene change leaves in a big page is moved out of it: the page
 // takes nothing new and goes with the last place moved.
 TEST(AtlasPagesTest, ASealedPageTakesNothingNewAndGoesWithItsLastPlace) {
     GridPages gpu;
-    AtlasPages atlas(gpu, 1024, 256);
+    AtlasPages atlas(gpu, 2048, 256);
     std::vector<AtlasPages::Place> places;
     places.reserve(20);
     for (int i = 0; i < 20; ++i) places.push_back(atlas.reserve(200, 200));
