@@ -212,8 +212,11 @@ void ParticleSystem::update(float dt) {
     // The particles moved, came or went: they are drawn afresh.
     if (hadParticles || !particles_.empty()) markDirty();
     if (!active_ && particles_.empty()) {
-        // Finished: nothing to move until it is started again.
+        // Finished: nothing to move until it is started again, and its
+        // particles' room goes (150 of them are 14 KB; the number keyboard
+        // leaves a finished burst in the scene on every press).
         unscheduleUpdate();
+        std::vector<Particle>().swap(particles_);
         if (autoRemove_) removeFromParent();
     }
 }

@@ -54,6 +54,8 @@ public:
     void resetSystem();
     bool isActive() const { return active_; }
     int particleCount() const { return int(particles_.size()); }
+    // The memory held for particles, in use or not.
+    size_t particleBytes() const { return particles_.capacity() * sizeof(Particle); }
     void setAutoRemoveOnFinish(bool v) { autoRemove_ = v; }
     const ParticleConfig& config() const { return cfg_; }
     const std::string& getFileName() const { return file_; }

@@ -61,6 +61,21 @@ TEST_F(NodesTest, ABurstOfParticlesEndsAndCanRemoveItself) {
     wait(p->config().duration + p->config().life + p->config().lifeVar + 0.5);
     EXPECT_TRUE(layer->getChildren().empty());
 
+    // A burst left in the scene when it ends holds no room for particles,
+    // and bursts again when started again.
+    ParticleSystem* kept = ParticleSystem::create("Posi_Part.plist");
+    layer->addChild(kept);
+    wait(0.2);
+    EXPECT_GT(kept->particleBytes(), 0u);
+    wait(kept->config().duration + kept->config().life + kept->config().lifeVar + 0.5);
+    ASSERT_FALSE(layer->getChildren().empty());
+    EXPECT_EQ(kept->particleCount(), 0);
+    EXPECT_EQ(kept->particleBytes(), 0u);
+    kept->resetSystem();
+    wait(0.2);
+    EXPECT_GT(kept->particleCount(), 0);
+    kept->removeFromParent();
+
     ParticleSystem* ambient = ParticleSystem::create("BG_Part.plist");
     layer->addChild(ambient);
     wait(5);
