@@ -66,6 +66,24 @@ SDL_Surface* decodePicture(const std::string& file, std::string& why) {
     return s;
 }
 
+// Whether `holds` is true of every pixel of `s`, read as a `Pixel` each
+// (uint8_t for a palette's indices, uint32_t for 32-bit pixels).
+template <class Pixel, class Holds>
+bool everyPixel(SDL_Surface* s, Holds holds) {
+    SDL_LockSurface(s);
+    bool all = true;
+    for (int y = 0; y < s->h && all; ++y) {
+        const Pixel* row = reinterpret_cast<const Pixel*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (!holds(row[x])) {
+                all = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return all;
+}
+
 // Whether every pixel is opaque: no colour key, no see-through palette
 // entry, no alpha below full in the pixels.
 bool fullyOpaque(SDL_Surface* s) {
@@ -78,18 +96,7 @@ bool fullyOpaque(SDL_Surface* s) {
     }
     if (f->Amask == 0) return true;
     if (f->BytesPerPixel != 4) return false;
-    SDL_LockSurface(s);
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & f->Amask) != f->Amask) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_UnlockSurface(s);
-    return opaque;
+    return everyPixel<uint32_t>(s, [a = f->Amask](uint32_t p) { return (p & a) == a; });
 }
 
 // Whether no pixel can be seen: each one fully transparent or the colour
@@ -103,32 +110,11 @@ bool fullyClear(SDL_Surface* s) {
         for (int i = 0; i < f->palette->ncolors && i < 256; ++i)
             seen[i] = f->palette->colors[i].a != 0 && !(keyed && Uint32(i) == key);
         for (int i = f->palette->ncolors; i < 256; ++i) seen[i] = true;
-        SDL_LockSurface(s);
-        bool clear = true;
-        for (int y = 0; y < s->h && clear; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < s->w; ++x)
-                if (seen[row[x]]) {
-                    clear = false;
-                    break;
-                }
-        }
-        SDL_UnlockSurface(s);
-        return clear;
+        return everyPixel<uint8_t>(s, [&seen](uint8_t p) { return !seen[p]; });
     }
     if (f->BytesPerPixel != 4 || (f->Amask == 0 && !keyed)) return false;
-    SDL_LockSurface(s);
-    bool clear = true;
-    for (int y = 0; y < s->h && clear; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if (!(keyed && row[x] == key) && (f->Amask == 0 || (row[x] & f->Amask) != 0)) {
-                clear = false;
-                break;
-            }
-    }
-    SDL_UnlockSurface(s);
-    return clear;
+    return everyPixel<uint32_t>(
+        s, [keyed, key, a = f->Amask](uint32_t p) { return (keyed && p == key) || (a != 0 && (p & a) == 0); });
 }
 
 // What a missing or broken picture shows: a grey square with a darker
