@@ -1,4 +1,4 @@
-// The example scene of the README, compiled and played, so the README stays true.
+// The example scene of docs/architecture.md, compiled and played, so the page stays true.
 #include <gtest/gtest.h>
 
 #include "engine/action.h"
