@@ -501,6 +501,8 @@ test("a new version replaces the old one as a whole", async () => {
     fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("</body>", "<!-- the next version --></body>"));
     const sw = path.join(dir, "sw.js");
     fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"'));
+    // The build would compress them afresh; here they are sent as they are.
+    for (const file of [html, sw]) for (const copy of [".br", ".gz"]) fs.rmSync(file + copy, { force: true });
     await page.reload();
     // The reload finds the new worker; it fills its cache, then takes over.
     const deadline = Date.now() + 30000;
