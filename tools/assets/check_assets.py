@@ -9,6 +9,10 @@
   stroke, as the tracing scene does, erases (nearly) all of the stroke's fill;
 - every particle description parses, has every key the engine reads and names
   a texture that is shipped;
+- every letter A-Z, a-z and digit 0-9 of the game's font has as many holes
+  as the same character of a reference font (DejaVu Sans Bold, Debian's
+  fonts-dejavu-core), both rendered here, so that a glyph whose outline
+  lost a hole (or grew one) cannot ship;
 - every entry of assets/MANIFEST exists at its path under assets/ (sounds are
   reported separately; --images-only skips them, so the pictures can pass on
   their own).
@@ -22,7 +26,7 @@ import plistlib
 import re
 import sys
 
-from PIL import Image
+from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -201,6 +205,76 @@ def check_stroke(fill_path, pts, bw, bh, where):
     return left
 
 
+GAME_FONT = os.path.join(ASSETS, "fonts", "ARLRDBD.ttf")
+REFERENCE_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+FONT_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+# Where the game font's design differs from the reference's on purpose: its
+# 4 is open at the top (the reference closes it into a triangle).
+FONT_DESIGN_HOLES = {"4": 0}
+# Rendered this many pixels high; a hole must have at least this many pixels
+# (a smaller pocket is the edge's smoothing, not a hole).
+HOLE_RENDER_SIZE = 160
+HOLE_MIN_PIXELS = 20
+
+
+def count_holes(font, ch):
+    """The holes of `ch` as `font` draws it: the regions of background that
+    the character's ink encloses (4-connected, so ink touching at a corner
+    still closes a hole)."""
+    left, top, right, bottom = font.getbbox(ch)
+    w, h = right - left + 8, bottom - top + 8
+    im = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(im).text((4 - left, 4 - top), ch, font=font, fill=255)
+    px = im.load()
+    seen = bytearray(w * h)
+    holes = 0
+    for sy in range(h):
+        for sx in range(w):
+            if seen[sy * w + sx] or px[sx, sy] >= 128:
+                continue
+            seen[sy * w + sx] = 1
+            stack, size, outside = [(sx, sy)], 0, False
+            while stack:
+                x, y = stack.pop()
+                size += 1
+                if x in (0, w - 1) or y in (0, h - 1):
+                    outside = True
+                for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                    if 0 <= nx < w and 0 <= ny < h and not seen[ny * w + nx] and px[nx, ny] < 128:
+                        seen[ny * w + nx] = 1
+                        stack.append((nx, ny))
+            if not outside and size >= HOLE_MIN_PIXELS:
+                holes += 1
+    return holes
+
+
+def check_font_holes():
+    """Returns how many characters were compared."""
+    if not os.path.exists(GAME_FONT):
+        fail("the game font %s is missing" % os.path.relpath(GAME_FONT, REPO))
+        return 0
+    if not os.path.exists(REFERENCE_FONT):
+        fail("the reference font %s is missing: install fonts-dejavu-core (scripts/setup does)" % REFERENCE_FONT)
+        return 0
+    try:
+        game = ImageFont.truetype(GAME_FONT, HOLE_RENDER_SIZE)
+    except OSError as e:
+        fail("%s: cannot be read as a font: %s" % (os.path.relpath(GAME_FONT, REPO), e))
+        return 0
+    reference = ImageFont.truetype(REFERENCE_FONT, HOLE_RENDER_SIZE)
+    for ch in FONT_CHARACTERS:
+        try:
+            got = count_holes(game, ch)
+        except OSError as e:  # an outline FreeType cannot read
+            fail("%s: %r cannot be drawn: %s" % (os.path.basename(GAME_FONT), ch, e))
+            continue
+        want = FONT_DESIGN_HOLES.get(ch, count_holes(reference, ch))
+        if got != want:
+            fail("%s: %r has %d hole(s), the reference %s %d"
+                 % (os.path.basename(GAME_FONT), ch, got, os.path.basename(REFERENCE_FONT), want))
+    return len(FONT_CHARACTERS)
+
+
 PARTICLE_KEYS = (
     "maxParticles duration emitterType angle angleVariance speed speedVariance gravityx gravityy "
     "radialAcceleration radialAccelVariance tangentialAcceleration tangentialAccelVariance "
@@ -271,10 +345,14 @@ def main():
     check_database(os.path.join(ASSETS, "data", "Database_1.plist"))
     worst = check_letters(os.path.join(ASSETS, "data", "gamedata.plist"), found)
     check_particles(found)
+    glyphs = check_font_holes()
     print("check_assets: %d names in MANIFEST, %d present" % (len(names), len(names) - len(
         [n for n in names if n not in found])))
     if sounds:
         print("check_assets: %d sound(s) not made yet%s" % (len(sounds), " (ignored: --images-only)" if images_only else ""))
+    if glyphs:
+        print("check_assets: holes of %d letters and digits of the font compared with %s"
+              % (glyphs, os.path.basename(REFERENCE_FONT)))
     if worst is not None:
         print("check_assets: largest unerased part of a stroke fill after tracing: %.3f%%" % (100 * worst))
     for e in errors[:200]:
