@@ -9,6 +9,11 @@
 
 namespace eng {
 
+bool TouchListener::hears(int id) const {
+    if (std::find(claimed_.begin(), claimed_.end(), id) == claimed_.end()) return false;
+    return !oneFinger || holder_ == id;
+}
+
 EventDispatcher::~EventDispatcher() { clear(); }
 
 TouchListener* EventDispatcher::addTouchListener(Node* owner) {
@@ -116,6 +121,14 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
     ++depth_;
     for (auto* l : cands) {
         if (l->dead_ || !l->enabled_ || l->paused_ || !l->onBegan) continue;
+        if (l->oneFinger) {
+            // Every touch is claimed; only a first finger is asked, and
+            // only one that took something is heard again.
+            l->claimed_.push_back(id);
+            if (l->holder_ < 0 && l->onBegan(t)) l->holder_ = id;
+            if (l->swallow) break;
+            continue;
+        }
         if (l->onBegan(t)) {
             l->claimed_.push_back(id);
             if (l->swallow) break;
@@ -136,8 +149,7 @@ void EventDispatcher::touchMoved(int id, Vec2 p) {
     std::vector<TouchListener*> ls = touch_;
     ++depth_;
     for (auto* l : ls) {
-        if (l->dead_ || l->paused_ || !l->enabled_) continue;
-        if (std::find(l->claimed_.begin(), l->claimed_.end(), id) == l->claimed_.end()) continue;
+        if (l->dead_ || l->paused_ || !l->enabled_ || !l->hears(id)) continue;
         if (l->onMoved && usable(l->owner_)) l->onMoved(copy);
     }
     --depth_;
@@ -161,8 +173,12 @@ void EventDispatcher::finishTouch(int id, Vec2 p, std::function<void(const Touch
     for (auto* l : ls) {
         auto c = std::find(l->claimed_.begin(), l->claimed_.end(), id);
         if (c == l->claimed_.end()) continue;
+        bool heard = l->hears(id);
         l->claimed_.erase(c);
-        if (l->dead_ || l->paused_ || !l->enabled_) continue;
+        // However the finger left (lifted, taken away, or while the listener
+        // was paused), the next finger down is a first finger again.
+        if (l->holder_ == id) l->holder_ = -1;
+        if (!heard || l->dead_ || l->paused_ || !l->enabled_) continue;
         if (l->*handler && usable(l->owner_)) (l->*handler)(copy);
     }
     --depth_;
@@ -183,7 +199,10 @@ void EventDispatcher::dispatchKey(int code, std::function<void(int)> KeyListener
 
 void EventDispatcher::resetTouches() {
     active_.clear();
-    for (auto* l : touch_) l->claimed_.clear();
+    for (auto* l : touch_) {
+        l->claimed_.clear();
+        l->holder_ = -1;
+    }
 }
 
 void EventDispatcher::clear() {

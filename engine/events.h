@@ -1,6 +1,13 @@
 // Touch and key input. Touches reach listeners in front-to-back order of the
 // scene graph (a button drawn over the scene's layer hears the touch first);
 // a listener that claims a touch on began receives its moves and its end.
+//
+// A listener may follow one finger at a time (a scene where a finger carries
+// a piece or draws a line): then a touch's moves and its end reach it only
+// when that same finger took something on began, a finger that took nothing
+// is not heard again until it lifts, and while the finger that took
+// something is down no other finger is heard at all. When it is gone the
+// next finger down is offered to began as a first finger would be.
 #pragma once
 
 #include <functional>
@@ -28,6 +35,9 @@ public:
     std::function<void(const Touch&)> onCancelled;
     // A claimed touch is not offered to listeners further back.
     bool swallow = true;
+    // One finger at a time: every touch offered is claimed, and onBegan's
+    // answer says instead whether the finger took something (see above).
+    bool oneFinger = false;
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
     Node* owner() const { return owner_; }
@@ -39,6 +49,9 @@ private:
     bool paused_ = false;
     bool dead_ = false;
     std::vector<int> claimed_;
+    int holder_ = -1;  // the finger that took something (oneFinger), or none
+    // A claimed touch that reaches the listener's handlers.
+    bool hears(int id) const;
 };
 
 class KeyListener {

@@ -93,7 +93,7 @@ void ActivityFrame::buildHeader(const std::function<void()>& fixedLabels) {
 }
 
 void ActivityFrame::finishFrame() {
-    addTouchListener(
+    eng::TouchListener* fingers = addTouchListener(
         [this](const eng::Touch& t) {
             touchPoint = convertTouchToNodeSpace(t);
             return onTouchBegan(touchPoint);
@@ -106,17 +106,19 @@ void ActivityFrame::finishFrame() {
             touchPoint = convertTouchToNodeSpace(t);
             onTouchEnded(touchPoint);
         });
+    // A finger acts only on what it took itself: the engine keeps to the
+    // finger whose touch began took something (onTouchBegan said so), and
+    // hears no other finger until that one has lifted.
+    fingers->oneFinger = true;
 }
 
 // --- drag and drop -------------------------------------------------------------
 
 bool ActivityFrame::onTouchBegan(Vec2 p) {
-    if (held) return false;
-    if (inputOpen) {
-        held = drag.pick(p);
-        if (held) onPiecePicked(held);
-    }
-    return true;
+    if (!inputOpen) return false;
+    held = drag.pick(p);
+    if (held) onPiecePicked(held);
+    return held != 0;
 }
 
 void ActivityFrame::onTouchMoved(Vec2 p) {

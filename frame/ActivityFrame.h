@@ -124,9 +124,15 @@ protected:
     // Unless an activity has input of its own, they drive the drag and drop
     // of `drag`: the finger picks a piece up (the lowest number wins), the
     // piece follows it, and the lift judges the drop: a right one starts the
-    // praise, a wrong one swipes the piece home. Every touch is claimed, but
-    // while a piece is held a second finger is not taken, so the piece on its
-    // way is never left stranded.
+    // praise, a wrong one swipes the piece home.
+    //
+    // One finger at a time, for every activity: onTouchBegan returns whether
+    // the finger took something (a piece, a line to draw). Only such a
+    // finger's moves and lift reach onTouchMoved and onTouchEnded; a finger
+    // that took nothing is not heard again until it lifts; and while a finger
+    // holds or draws, other fingers reach none of the three. So a resting
+    // palm or a second finger can never move, drop or join what the first
+    // finger holds. Every touch is still claimed.
     virtual bool onTouchBegan(eng::Vec2 p);
     virtual void onTouchMoved(eng::Vec2 p);
     virtual void onTouchEnded(eng::Vec2 p);

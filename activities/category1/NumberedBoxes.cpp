@@ -120,19 +120,16 @@ void NumberedBoxes::Start_Pause(float) {
 }
 
 bool NumberedBoxes::onTouchBegan(Vec2 p) {
-    // While a picture is held a second finger is not taken: its moves and
-    // its lift never reach the held picture.
-    if (held != kNone) return false;
-    if (!inputOpen) return true;
+    if (!inputOpen) return false;
     for (int n = 1; n <= pictureCount; ++n) {
         eng::Sprite* pic = pictures[size_t(n - 1)];
         if (pic->getBoundingBox().containsPoint(p) && pic->getTag() == n) {
             pic->setLocalZOrder(2);
             held = n;
-            break;
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 void NumberedBoxes::onTouchMoved(Vec2 p) {

@@ -162,17 +162,14 @@ void Level_2_4::onSecondButton() {
 // --- dragging a result ---------------------------------------------------------
 
 bool Level_2_4::onTouchBegan(Vec2 p) {
-    // One box at a time: a second finger is not taken while a box is held,
-    // so the box being dragged is never left stranded on the way.
-    if (held) return false;
-    if (!inputOpen) return true;
+    if (!inputOpen) return false;
     for (int n = 1; n <= drag.count(); ++n) {
         if (!drag.piece(n)->getBoundingBox().containsPoint(p)) continue;
         held = n;
         voice(eng::strFormat("L21_S%d.mp3", drag.piece(n)->getTag()));
-        break;
+        return true;
     }
-    return true;
+    return false;
 }
 
 // --- praise: "Right" grows in with the sparkle ----------------------------------

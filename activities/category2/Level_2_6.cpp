@@ -125,10 +125,10 @@ bool Level_2_6::answerBox(int i, Vec2 p) {
 }
 
 bool Level_2_6::onTouchBegan(Vec2 p) {
-    if (!inputOpen) return true;
+    if (!inputOpen) return false;
     for (int i = 0; i < kSlots; ++i)
         if (countPicture(i, p) || answerBox(i, p)) break;
-    return true;
+    return false;
 }
 
 void Level_2_6::shrinkQuestion() {

@@ -96,16 +96,13 @@ void Level_2_7::Start_Pause(float) {
 }
 
 bool Level_2_7::onTouchBegan(Vec2 p) {
-    // One line at a time: a second finger is not taken while a line is
-    // drawn, so neither its moves nor its lift touch that line.
-    if (held) return false;
-    if (!inputOpen) return true;
+    if (!inputOpen) return false;
     held = linejoin::startUnder(clocks, p);
     if (held) {
         sound("Tap_3.mp3");
         bounce(clocks[size_t(held - 1)], {bsx, sy});
     }
-    return true;
+    return held != 0;
 }
 
 void Level_2_7::onTouchMoved(Vec2 p) {

@@ -103,19 +103,16 @@ void Level_2_8::Start_Pause(float) {
 }
 
 bool Level_2_8::onTouchBegan(Vec2 p) {
-    // One circle at a time: a second finger is not taken while a circle is
-    // held, so neither its moves nor its lift carry the circle away.
-    if (held != kNone) return false;
-    if (!inputOpen) return true;
+    if (!inputOpen) return false;
     for (int k = 1; k <= kNumbers; ++k) {
         eng::Sprite* piece = pieces[size_t(k - 1)];
         if (!piece->getBoundingBox().containsPoint(p) || piece->getTag() != k) continue;
         voice(eng::strFormat("L21_S%d.mp3", k));
         held = k;
         piece->setLocalZOrder(2);
-        break;
+        return true;
     }
-    return true;
+    return false;
 }
 
 void Level_2_8::onTouchMoved(Vec2 p) {

@@ -157,7 +157,7 @@ eng::Sprite* Level_2_9::rightAnswerFrame() const {
 }
 
 bool Level_2_9::onTouchBegan(Vec2 p) {
-    if (!inputOpen) return true;
+    if (!inputOpen) return false;
     // The right frame is tested first.
     for (bool right : {true, false}) {
         eng::Sprite* tapped = right ? rightAnswerFrame() : wrongAnswerFrame();
@@ -168,7 +168,7 @@ bool Level_2_9::onTouchBegan(Vec2 p) {
         Method_Step_1(rightAnswerFrame());
         break;
     }
-    return true;
+    return false;
 }
 
 void Level_2_9::Ans_Method(eng::Sprite* frame) {

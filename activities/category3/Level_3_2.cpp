@@ -139,7 +139,7 @@ void Level_3_2::Char_Mp3_Method(int k) {
 }
 
 bool Level_3_2::onTouchBegan(Vec2 p) {
-    if (!inputOpen || !isFree) return true;
+    if (!inputOpen || !isFree) return false;
     for (int k = 0; k < letterCount; ++k) {
         eng::Sprite* t = letterTiles[size_t(k)];
         if (t->getBoundingBox().containsPoint(p) && t->getTag() == kFree) {
@@ -147,10 +147,10 @@ bool Level_3_2::onTouchBegan(Vec2 p) {
             Char_Mp3_Method(k);
             t->setTag(kTaken);
             heldTile = k;
-            break;
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 void Level_3_2::onTouchMoved(Vec2 p) {

@@ -128,7 +128,7 @@ void Level_4_1::keepLettersUpright() {
 // --- popping -----------------------------------------------------------------
 
 bool Level_4_1::onTouchBegan(Vec2 p) {
-    if (!inputOpen) return true;
+    if (!inputOpen) return false;
     // One wrong bubble at most wiggles for a touch.
     for (int k = target; k < nextBubble; ++k) {
         if (k == target || !bubbles[size_t(k)]) continue;
@@ -139,7 +139,7 @@ bool Level_4_1::onTouchBegan(Vec2 p) {
     }
     eng::Sprite* b = bubbles[size_t(target)];
     if (b && b->getTag() == target && b->getBoundingBox().containsPoint(p)) popTarget();
-    return true;
+    return false;
 }
 
 void Level_4_1::popTarget() {

@@ -70,7 +70,7 @@ void Level_4_2::Start_Pause(float) {
 }
 
 bool Level_4_2::onTouchBegan(Vec2 p) {
-    if (!inputOpen || drawing) return true;
+    if (!inputOpen) return false;
     // Any dot not yet left says its number when touched.
     for (int k = 1; k <= kNumbers; ++k) {
         eng::Sprite* d = dot(k);
@@ -81,8 +81,8 @@ bool Level_4_2::onTouchBegan(Vec2 p) {
     }
     // A line starts only at the current dot.
     eng::Sprite* c = dot(currentNumber);
-    if (c->getBoundingBox().containsPoint(p) && c->getTag() == currentNumber) drawing = true;
-    return true;
+    drawing = c->getBoundingBox().containsPoint(p) && c->getTag() == currentNumber;
+    return drawing;
 }
 
 void Level_4_2::onTouchMoved(Vec2 p) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/action.h"
 #include "engine/button.h"
 #include "engine/events.h"
@@ -133,4 +135,78 @@ TEST_F(InputTest, FrontNodesHearTouchesBeforeTheOnesBehind) {
     front->addClickEventListener([&](Button*) { who += "front"; });
     rt.tap({400, 300});
     EXPECT_EQ(who, "front");
+}
+
+// A listener that follows one finger at a time, as a scene where a finger
+// carries a piece: it takes a touch that begins right of x = 100.
+class OneFingerTest : public InputTest {
+protected:
+    TouchListener* one = nullptr;
+    void SetUp() override {
+        InputTest::SetUp();
+        one = layer->addTouchListener(
+            [this](const Touch& t) {
+                log.push_back(strFormat("began %.0f,%.0f", t.location.x, t.location.y));
+                return t.location.x > 100;
+            },
+            [this](const Touch& t) { log.push_back(strFormat("moved %.0f,%.0f", t.location.x, t.location.y)); },
+            [this](const Touch& t) { log.push_back(strFormat("ended %.0f,%.0f", t.location.x, t.location.y)); });
+        one->oneFinger = true;
+    }
+};
+
+TEST_F(OneFingerTest, OnlyTheFingerThatTookSomethingIsHeardAndNoOtherWhileItIsDown) {
+    rt.touchDown({10, 10}, 1);   // a palm on nothing
+    rt.touchDown({200, 10}, 2);  // takes
+    rt.touchDown({300, 10}, 3);  // another finger while 2 holds: not asked
+    rt.touchMove({20, 20}, 1);
+    rt.touchMove({310, 20}, 3);
+    rt.touchMove({210, 20}, 2);
+    rt.touchUp({20, 20}, 1);
+    rt.touchUp({310, 20}, 3);
+    rt.touchUp({220, 30}, 2);
+    rt.touchDown({400, 10}, 1);  // after the lift, a first finger again
+    rt.touchUp({400, 10}, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"began 10,10", "began 200,10", "moved 210,20", "ended 220,30",
+                                             "began 400,10", "ended 400,10"}));
+}
+
+// However the holding finger goes, the next finger down is asked as a first
+// finger would be; a finger still resting from before stays unheard.
+TEST_F(OneFingerTest, TheNextFingerIsAFirstFingerHoweverTheHolderWent) {
+    struct Way {
+        const char* name;
+        std::function<void(headless::Runtime&, Layer*)> leave;
+    };
+    const Way ways[] = {
+        {"lifted",
+         [](headless::Runtime& r, Layer*) {
+             r.touchUp({200, 10}, 2);
+         }},
+        {"taken away",
+         [](headless::Runtime&, Layer*) {
+             Director::get().events().touchCancelled(2, {200, 10});
+         }},
+        {"lifted while paused",
+         [](headless::Runtime& r, Layer* l) {
+             l->pauseListeners();
+             r.touchUp({200, 10}, 2);
+             l->resumeListeners();
+         }},
+        {"forgotten", [](headless::Runtime&, Layer*) { Director::get().events().resetTouches(); }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        log.clear();
+        rt.touchDown({10, 10}, 1);
+        rt.touchDown({200, 10}, 2);
+        w.leave(rt, layer);
+        rt.touchDown({300, 10}, 3);
+        rt.touchMove({20, 20}, 1);
+        rt.touchUp({310, 10}, 3);
+        rt.touchUp({20, 20}, 1);
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ(log[log.size() - 2], "began 300,10");
+        EXPECT_EQ(log.back(), "ended 310,10");
+    }
 }

@@ -359,6 +359,29 @@ TEST_F(TracingTest, LiftingMidStrokeTheChildCarriesOnFromAnywhere) {
     EXPECT_AT(tracer(), P(0, 4));
 }
 
+// The stroke belongs to the letter, not to a finger: as a finger lifted
+// mid-stroke carries on from anywhere, a second finger on the next point
+// carries the stroke on too, and the first finger goes on from there. A
+// finger resting away from the letter changes nothing.
+TEST_F(TracingTest, ASecondFingerOnTheNextPointCarriesTheStrokeOn) {
+    start(1);
+    rt.touchDown(Vec2(700, 560), 1);  // a palm away from the letter
+    rt.touchDown(P(0, 0));
+    rt.touchMove(P(0, 1));
+    rt.touchMove(Vec2(710, 570), 1);
+    EXPECT_AT(tracer(), P(0, 1));
+    rt.touchDown(P(0, 2), 2);
+    EXPECT_AT(tracer(), P(0, 2));
+    rt.touchMove(P(0, 3));
+    EXPECT_AT(tracer(), P(0, 3));
+    rt.touchUp(P(0, 2), 2);
+    EXPECT_EQ(logLines().back(), eng::strFormat("Level_3_1::onTouchEnded Vec2(%.0f, %.0f)", P(0, 2).x, P(0, 2).y));
+    rt.touchMove(P(0, 4));
+    EXPECT_AT(tracer(), P(0, 4));
+    rt.touchUp(Vec2(710, 570), 1);
+    rt.touchUp(P(0, 4));
+}
+
 TEST_F(TracingTest, EraserStampsOnePerWholeUnitAlongEachSegmentDrawnOnce) {
     useLetters(letterFile({letter(kStraight)}));
     start(1);
