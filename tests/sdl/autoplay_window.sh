@@ -11,7 +11,7 @@ FRAMES=$(mktemp -d)
 trap 'rm -rf "$OUT" "$FRAMES"' EXIT
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$BIN" --autoplay --scene Level_4_1 --seed 3 --mistakes 0.3 \
   --fast --stats --record "$FRAMES" 0.5 >"$OUT"
-n=$(ls "$FRAMES" | grep -c '^frame-[0-9]*\.png$' || true)
+n=$(find "$FRAMES" -maxdepth 1 -name 'frame-*.png' | grep -c '/frame-[0-9]*\.png$' || true)
 if [ "$n" != 30 ] || [ ! -s "$FRAMES/frame-00001.png" ] || [ ! -s "$FRAMES/frame-00030.png" ]; then
   echo "FAIL: --record DIR 0.5 wrote $n frames, not frame-00001.png to frame-00030.png"; ls "$FRAMES"; exit 1
 fi

@@ -11,6 +11,7 @@ ASSETS=$(cd "$HERE/../../assets" && pwd)
 mkdir -p "$ART"
 rm -f "$ART"/*.png
 
+# shellcheck source=tests/sdl/xvfb_session.sh
 . "$HERE/xvfb_session.sh"
 start_game --seed 1 --window 1136x640
 

@@ -11,6 +11,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$ART"
 rm -f "$ART"/*.png
 
+# shellcheck source=tests/sdl/xvfb_session.sh
 . "$HERE/xvfb_session.sh"
 # Letter A, the first (orange) pencil.
 start_game --seed 1 --window 1136x640 --scene Level_3_1 --set whichChar=0 --set whichColor=0
@@ -41,4 +42,5 @@ POINTS=""
 for k in 2 4 6 7 11 12; do
   POINTS="$POINTS $((415 - 1157 * k / 100)),$((640 - (490 - 2571 * k / 100)))"
 done
+# shellcheck disable=SC2086 # one argument per point
 /usr/bin/python3 "$HERE/compare_shots.py" --traced "$ART/before.png" "$ART/traced.png" $POINTS

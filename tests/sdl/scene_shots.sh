@@ -18,7 +18,7 @@ SHOTS=""
 for s in $SCENES; do
   if [ "$s" = Level_1 ]; then SHOTS="$SHOTS Level_1-1 Level_1-2 Level_1-3 Level_1-4"; else SHOTS="$SHOTS $s"; fi
 done
-echo $SHOTS | tr ' ' '\n' >"$ART/shots"
+for s in $SHOTS; do echo "$s"; done >"$ART/shots"
 fail=0
 for s in $SHOTS; do
   rm -f "$ART/$s.png"

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the end-to-end tests: checks the tools, starts a private Xvfb
 # (stopped on exit) and offers start_game, stop_game and shot.
 # Needs BIN (the program) and ART (a folder for logs and pictures).
@@ -23,7 +24,8 @@ while [ ! -s "$ART/display" ]; do
   if [ $i -gt 100 ] || ! kill -0 $XPID 2>/dev/null; then echo "SKIP: Xvfb could not start"; cat "$ART/xvfb.log"; exit 77; fi
   sleep 0.1
 done
-export DISPLAY=":$(head -1 "$ART/display")"
+DISPLAY=":$(head -1 "$ART/display")"
+export DISPLAY
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
