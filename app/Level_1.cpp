@@ -1,10 +1,13 @@
 #include "app/Level_1.h"
 
+#include <cmath>
+
 #include "app/AdCall_Jni.h"
 #include "app/GameState.h"
 #include "app/HelloWorld.h"
 #include "app/SceneRegistry.h"
 #include "engine/action.h"
+#include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/log.h"
@@ -52,6 +55,9 @@ const Route kRoutes[] = {
 };
 
 // The global each category's activities read their item from.
+// The files menu item n of a category needs, as a part of a delivery.
+std::string partFor(int level, int n) { return eng::strFormat("item-%d-%d", level, n); }
+
 int* selectionFor(int level) {
     switch (level) {
         case 1: return &STORE_L1;
@@ -164,6 +170,10 @@ void Level_1::build() {
         addChild(item, 0);
         item->addClickEventListener([this, n](eng::Button*) { itemClicked(n); });
     }
+    // Where files arrive in parts, this menu's activities come first.
+    std::vector<std::string> parts;
+    for (int n = 1; n <= itemCount; ++n) parts.push_back(partFor(STORE_LEVEL, n));
+    eng::assets::preferParts(parts);
 }
 
 void Level_1::itemClicked(int n) {
@@ -175,9 +185,73 @@ void Level_1::itemClicked(int n) {
 
 void Level_1::Level_Method(int n) {
     if (n < 1 || n > int(itemButtons.size())) return;
-    eng::Button* item = itemButtons[size_t(n - 1)];
-    item->runAction(eng::act::pulse(0.2f, eng::Vec2{sx, sy}, 1.05f));
+    if (waitingItem == n) return;
+    stopWaiting();
+    if (eng::assets::partState(partFor(STORE_LEVEL, n)) != eng::assets::PartState::Here) {
+        waitForItem(n);
+        return;
+    }
+    itemButtons[size_t(n - 1)]->runAction(eng::act::pulse(0.2f, eng::Vec2{sx, sy}, 1.05f));
+    openItem(n);
+}
 
+void Level_1::waitForItem(int n) {
+    std::string part = partFor(STORE_LEVEL, n);
+    eng::assets::askForPart(part);
+    waitingItem = n;
+    eng::Button* item = itemButtons[size_t(n - 1)];
+    item->runAction(eng::act::scaleTo(0.2f, eng::Vec2{1.05f * sx, 1.05f * sy}));
+    waitRing = eng::DrawNode::create();
+    eng::Rect box = item->getBoundingBox();
+    waitRing->setPosition({box.midX(), box.midY()});
+    addChild(waitRing, 50);
+    drawWaitRing(eng::assets::partProgress(part));
+    waitRing->runAction(eng::act::repeatForever(eng::act::rotateBy(2.f, 360.f)));
+    schedule(
+        [this, n, part](float) {
+            switch (eng::assets::partState(part)) {
+                case eng::assets::PartState::Here:
+                    stopWaiting();
+                    openItem(n);
+                    break;
+                case eng::assets::PartState::Unavailable:
+                    // Said once, in a picture; the rest of the menu plays on.
+                    stopWaiting();
+                    eng::assets::sayUnavailable(part);
+                    break;
+                case eng::assets::PartState::Coming: drawWaitRing(eng::assets::partProgress(part)); break;
+            }
+        },
+        0.1f, "waitForItem");
+}
+
+void Level_1::stopWaiting() {
+    if (!waitingItem) return;
+    unschedule("waitForItem");
+    itemButtons[size_t(waitingItem - 1)]->runAction(eng::act::scaleTo(0.2f, eng::Vec2{sx, sy}));
+    waitingItem = 0;
+    if (waitRing) waitRing->removeFromParent();
+    waitRing = nullptr;
+}
+
+void Level_1::drawWaitRing(float progress) {
+    // Twelve dots round a circle, lit as the files arrive.
+    constexpr int kDots = 12;
+    waitRing->clear();
+    float r = 34.f * sy;
+    for (int i = 0; i < kDots; ++i) {
+        float a = float(i) * 6.2831853f / float(kDots);
+        bool lit = float(i) < progress * float(kDots) + 0.5f;
+        eng::Color4F white{1.f, 1.f, 1.f, lit ? 1.f : 0.45f};
+        eng::Color4F rim{0.95f, 0.65f, 0.25f, 1.f};
+        eng::Vec2 at{r * std::sin(a), r * std::cos(a)};
+        waitRing->drawDot(at, 8.f * sy, rim);
+        waitRing->drawDot(at, 5.5f * sy, white);
+    }
+}
+
+void Level_1::openItem(int n) {
+    eng::Button* item = itemButtons[size_t(n - 1)];
     std::string name = sceneFor(STORE_LEVEL, n);
     int* selection = selectionFor(STORE_LEVEL);
     if (name.empty() || !selection) return;

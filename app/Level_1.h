@@ -7,6 +7,7 @@
 
 #include "app/Layout.h"
 #include "engine/button.h"
+#include "engine/draw_node.h"
 #include "engine/layer.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
@@ -40,6 +41,13 @@ private:
     void build();
     void itemClicked(int n);
     void onKey(int code);
+    // Opens item n now that what it needs is here.
+    void openItem(int n);
+    // What item n needs has not all arrived (a browser's packs): it stays
+    // pressed with a small ring filling over it, and opens when it has.
+    void waitForItem(int n);
+    void stopWaiting();
+    void drawWaitRing(float progress);
 
     eng::Vec2 touchPoint;
     eng::Size visibleSize;
@@ -51,4 +59,6 @@ private:
     eng::Button* homeButton = nullptr;
     std::vector<eng::Button*> itemButtons;
     eng::ParticleSystem* changeParticles = nullptr;
+    int waitingItem = 0;  // the item that waits for its files, 0 for none
+    eng::DrawNode* waitRing = nullptr;
 };

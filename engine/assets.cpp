@@ -30,6 +30,7 @@ struct State {
     std::vector<std::string> missing;
     std::unordered_set<std::string> missingSet;
     std::function<void(const std::string&, const std::string&)> hook;
+    std::unique_ptr<Delivery> delivery;
 };
 State& st() {
     static State s;
@@ -140,5 +141,25 @@ void clearMissing() {
 }
 
 void setMissingHook(std::function<void(const std::string&, const std::string&)> hook) { st().hook = std::move(hook); }
+
+void setDelivery(std::unique_ptr<Delivery> delivery) { st().delivery = std::move(delivery); }
+
+PartState partState(const std::string& part) { return st().delivery ? st().delivery->state(part) : PartState::Here; }
+
+void askForPart(const std::string& part) {
+    if (st().delivery) st().delivery->ask(part);
+}
+
+float partProgress(const std::string& part) { return st().delivery ? st().delivery->progress(part) : 1.f; }
+
+void preferParts(const std::vector<std::string>& parts) {
+    if (st().delivery) st().delivery->prefer(parts);
+}
+
+bool isComing(const std::string& name) { return st().delivery && st().delivery->coming(name); }
+
+void sayUnavailable(const std::string& part) {
+    if (st().delivery) st().delivery->sayUnavailable(part);
+}
 
 }  // namespace eng::assets

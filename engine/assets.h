@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,40 @@ void recordMissing(const std::string& name, const std::string& why);
 const std::vector<std::string>& missing();
 void clearMissing();
 void setMissingHook(std::function<void(const std::string& name, const std::string& why)> hook);
+
+// --- files that come in parts ---------------------------------------------
+//
+// Where the files arrive over a network in parts (the browser version's
+// packs), the game asks for a part by name before what needs it starts, and
+// the platform writes each part's files below the root as it arrives; open()
+// reads them as it reads any file. With no delivery set (a desktop, the
+// headless runtime, Android) every part is always here.
+enum class PartState { Here, Coming, Unavailable };
+
+class Delivery {
+public:
+    virtual ~Delivery() = default;
+    virtual PartState state(const std::string& part) = 0;
+    // Fetches the part now, ahead of anything fetched in the background; a
+    // part that was unavailable is tried again.
+    virtual void ask(const std::string& part) = 0;
+    // The share of its bytes that has arrived, 0 to 1.
+    virtual float progress(const std::string& part) = 0;
+    // These are likely next: fetched first in the background.
+    virtual void prefer(const std::vector<std::string>& parts) = 0;
+    // A file of the list that is in a part still to come.
+    virtual bool coming(const std::string& name) = 0;
+    // Shows the player, once, that a part cannot be had now.
+    virtual void sayUnavailable(const std::string& part) = 0;
+};
+
+void setDelivery(std::unique_ptr<Delivery> delivery);
+PartState partState(const std::string& part);
+void askForPart(const std::string& part);
+float partProgress(const std::string& part);
+void preferParts(const std::vector<std::string>& parts);
+bool isComing(const std::string& name);
+void sayUnavailable(const std::string& part);
 
 }  // namespace assets
 

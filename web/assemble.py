@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Puts the browser version together in one folder for any static file server:
-the page, the program emscripten made (pebblewick.js, .wasm, .data), the
-game's icon (tools/assets/icon.py, the Android launcher's too), the web app
-manifest and a service worker that keeps every file of this version for
-offline play.
+the page, the program emscripten made (pebblewick.js, .wasm), the assets in
+packs (web/packs.py: what the home scene draws first, then one per menu item,
+with packs.json saying what is where), the game's icon (tools/assets/icon.py,
+the Android launcher's too), the web app manifest and a service worker that
+keeps every file of this version for offline play.
 
-usage: assemble.py PROGRAM_DIR REPO_DIR OUT_DIR
+usage: assemble.py PROGRAM_DIR REPO_DIR OUT_DIR TOOLS_DIR
+  (TOOLS_DIR: the headless player and the autoplayer, built for node or
+  native, that play the game to find what each pack must hold)
 """
 import hashlib
 import json
@@ -13,17 +16,21 @@ import os
 import shutil
 import sys
 
-PROGRAM_FILES = ["pebblewick.js", "pebblewick.wasm", "pebblewick.data"]
+PROGRAM_FILES = ["pebblewick.js", "pebblewick.wasm"]
 PAGE_FILES = ["index.html", "page.js", "manifest.webmanifest"]
 ICON_SIZES = [192, 512]
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
-    program, repo, out = sys.argv[1:]
+    program, repo, out, tools = sys.argv[1:]
     shell = os.path.join(repo, "web")
     os.makedirs(out, exist_ok=True)
+    # Left by builds that put every asset in one file.
+    for stale in ["pebblewick.data", "pebblewick.data.br", "pebblewick.data.gz"]:
+        if os.path.exists(os.path.join(out, stale)):
+            os.remove(os.path.join(out, stale))
     for name in PROGRAM_FILES:
         src = os.path.join(program, name)
         if not os.path.isfile(src):
@@ -40,9 +47,16 @@ def main():
         picture.save(os.path.join(out, name), optimize=True)
         icons.append(name)
 
+    sys.path.insert(0, shell)
+    import packs
+    index = packs.build(tools, os.path.join(repo, "assets"), out)
+    pack_files = [p["file"] for p in index["packs"]]
+    with open(os.path.join(out, "packs.json"), "w") as f:
+        json.dump(index, f, separators=(",", ":"))
+
     # The service worker names this version after every file it keeps, so a
     # new build replaces the old one as a whole.
-    files = PAGE_FILES + icons + PROGRAM_FILES
+    files = PAGE_FILES + icons + PROGRAM_FILES + ["packs.json"] + pack_files
     digest = hashlib.sha256()
     for name in files:
         with open(os.path.join(out, name), "rb") as f:
@@ -53,9 +67,15 @@ def main():
     worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + files))
     with open(os.path.join(out, "sw.js"), "w") as f:
         f.write(worker)
+    # The page learns the version with the index: it keeps what it fetched
+    # in that version's offline copy only.
+    index["version"] = version
+    with open(os.path.join(out, "packs.json"), "w") as f:
+        json.dump(index, f, separators=(",", ":"))
     with open(os.path.join(out, "version.txt"), "w") as f:
         f.write(version + "\n")
-    print(f"web: {out} (version {version})")
+    sizes = ", ".join(f"{p['name']} {p['size'] / 1e6:.2f}" for p in index["packs"][:3])
+    print(f"web: {out} (version {version}; {len(index['packs'])} packs, MB: {sizes}, ...)")
 
 
 if __name__ == "__main__":

@@ -25,16 +25,21 @@
   const Module = {
     canvas,
     arguments: args,
-    preRun: [() => { Module.ENV.PEBBLEWICK_ASSETS = "/assets"; }],
+    preRun: [() => {
+      Module.ENV.PEBBLEWICK_ASSETS = "/assets";
+      // The game starts once the home scene's pack is in its files.
+      packs.fsReady();
+    }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    // Emscripten reports the download as "Downloading data... (done/total)".
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
-      if (m && Number(m[2]) > 0) fill.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
+    // The program itself, fetched here: its bytes count on the bar, it is
+    // compiled while it arrives, and it is kept for offline play.
+    instantiateWasm: (imports, done) => {
+      loadProgram(imports).then((r) => done(r.instance, r.module), (e) => cannotLoad("pebblewick.wasm", e));
+      return {};
     },
+    onAbort: (what) => cannotLoad("the program", what),
     onRuntimeInitialized: () => {
-      fill.style.width = "100%";
       // The bar goes once the game has drawn its first frame.
       requestAnimationFrame(() => requestAnimationFrame(() => {
         loading.hidden = true;
@@ -44,6 +49,302 @@
     },
   };
   window.Module = Module;
+
+  // --- the bar: the program and the home scene's pack ----------------------
+  const bar = { program: [0, 0], home: [0, 0] };
+  function showProgress(what, done, total) {
+    bar[what] = [done, total];
+    const sum = (i) => bar.program[i] + bar.home[i];
+    if (sum(1) > 0) fill.style.width = Math.min(100, (100 * sum(0)) / sum(1)) + "%";
+  }
+
+  // Reads a response's body to its end, saying how far it got; rejects when
+  // the connection breaks off.
+  async function readAll(response, progress) {
+    const total = Number(response.headers.get("X-Size")) || 0;
+    if (!response.body || !response.body.getReader) return new Uint8Array(await response.arrayBuffer());
+    const reader = response.body.getReader();
+    const parts = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      got += value.length;
+      if (progress) progress(got, total);
+    }
+    const all = new Uint8Array(got);
+    let at = 0;
+    for (const part of parts) {
+      all.set(part, at);
+      at += part.length;
+    }
+    return all;
+  }
+
+  async function fetchOk(url, options) {
+    const response = await fetch(url, options);
+    if (!response.ok) throw new Error(url + ": " + response.status + " " + response.statusText);
+    return response;
+  }
+
+  async function loadProgram(imports) {
+    const response = await fetchOk("pebblewick.wasm");
+    const size = Number(response.headers.get("Content-Length")) || 0;
+    const [forGame, forKeeping] = response.body ? response.body.tee() : [null, null];
+    if (forKeeping) {
+      readAll(new Response(forKeeping)).then((bytes) =>
+        keepOffline("pebblewick.wasm", bytes, "application/wasm"), () => {});
+    }
+    if (!forGame) return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    // Counted as it arrives; compiled as it arrives where the browser can.
+    const reader = forGame.getReader();
+    let got = 0;
+    const counted = new ReadableStream({
+      async pull(c) {
+        const { done, value } = await reader.read();
+        if (done) return c.close();
+        got += value.length;
+        showProgress("program", got, Math.max(size, got));
+        c.enqueue(value);
+      },
+    });
+    const streamed = new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+    if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(streamed, imports);
+    return WebAssembly.instantiate(await streamed.arrayBuffer(), imports);
+  }
+
+  // --- when the game cannot load at all ------------------------------------
+  // A picture, not words: a cloud with a gap, and a round button that tries
+  // again. Said once in the log with what was missing.
+  let failedToLoad = false;
+  function cannotLoad(what, why) {
+    if (failedToLoad || started) return;
+    failedToLoad = true;
+    console.warn("the game cannot load: " + what + ": " + (why && why.message ? why.message : why));
+    loading.hidden = true;
+    document.getElementById("failed").hidden = false;
+    document.body.dataset.failed = "1";
+  }
+  document.getElementById("retry").addEventListener("click", () => location.reload());
+
+  // --- packs: the assets, in parts, as the game needs them -------------------
+  // packs.json lists the packs (home first: the game starts when it is in),
+  // each file's place in its pack, and what each menu item needs. The game
+  // asks through pebblewickPacks (platform/sdl: the browser's delivery); the
+  // rest download one at a time in the background, in the order given, the
+  // packs of the menu on screen first.
+  const HERE = 0, COMING = 1, UNAVAILABLE = 2;
+  const packs = (() => {
+    let index = null;
+    const byName = new Map();     // pack name -> its entry and state
+    const fileState = new Map();  // bare file name -> its pack
+    let fsIsReady = false;
+    const waitingForFs = [];
+    let background = [];          // pack names still to fetch, in order
+    let busy = 0;
+    let arrived = 0;
+    let startNeeds = [];
+
+    function entry(name) { return byName.get(name); }
+
+    function write(p, bytes) {
+      const FS = Module.FS;
+      for (const [path, at, length] of p.files) {
+        const full = "/assets/" + path;
+        FS.mkdirTree(full.slice(0, full.lastIndexOf("/")));
+        FS.writeFile(full, bytes.subarray(at, at + length));
+      }
+      p.state = "here";
+      arrived++;
+      document.body.dataset.packs = String(arrived);
+      console.log("pack " + p.name + " arrived");
+      if (p.name === "home") document.body.dataset.home = "1";
+      if (startNeeds.length && startNeeds.every((n) => entry(n).state === "here")) {
+        startNeeds = [];
+        Module.removeRunDependency("packs to start with");
+      }
+      if (arrived === byName.size) allHere();
+    }
+
+    function installed(p, bytes) {
+      if (fsIsReady) write(p, bytes);
+      else waitingForFs.push(() => write(p, bytes));
+    }
+
+    // One pack: fetched, checked against its length and checksum, fetched
+    // again once past every copy when it does not match, then written.
+    async function fetchPack(p, urgent) {
+      if (p.state === "here" || p.loading) return p.loading;
+      p.state = "coming";
+      p.got = 0;
+      busy++;
+      p.loading = (async () => {
+        try {
+          for (let attempt = 0; ; attempt++) {
+            const options = attempt ? { cache: "reload" } : {};
+            const bytes = await readAll(await fetchOk(p.file, options), (got) => {
+              p.got = got;
+              if (p.name === "home") showProgress("home", got, p.size);
+            });
+            const sum = crc32(bytes);
+            if (bytes.length === p.size && sum === p.crc32) {
+              keepOffline(p.file, bytes, "application/octet-stream");
+              installed(p, bytes);
+              return;
+            }
+            const what = `pack ${p.name} is damaged (${bytes.length} of ${p.size} bytes, checksum ${sum} for ${p.crc32})`;
+            if (attempt > 0) {
+              console.warn(what + ": left out");
+              p.state = "damaged";
+              if (startNeeds.includes(p.name)) cannotLoad(p.file, what);
+              return;
+            }
+            console.warn(what + ": fetching it again");
+          }
+        } catch (e) {
+          // The network is gone (or the server): asked for again when the
+          // game next needs it, or when the browser is back online.
+          p.state = "offline";
+          if (startNeeds.includes(p.name)) cannotLoad(p.file, e);
+        } finally {
+          busy--;
+          p.loading = null;
+          if (!urgent) setTimeout(next, 0);
+        }
+      })();
+      return p.loading;
+    }
+
+    // The next pack of the background download, one at a time: a touch is
+    // answered while one arrives, and a pack the game asks for goes at once.
+    function next() {
+      if (busy > 0 || !navigator.onLine && background.length) return;
+      while (background.length && entry(background[0]).state === "here") background.shift();
+      const name = background.shift();
+      if (!name) return;
+      const p = entry(name);
+      if (p.state === "damaged") return next();
+      fetchPack(p, false);
+    }
+
+    function load(json) {
+      index = json;
+      for (const p of index.packs) {
+        p.state = "missing";
+        byName.set(p.name, p);
+        for (const [path] of p.files) fileState.set(path.slice(path.lastIndexOf("/") + 1), p);
+      }
+      background = index.order.filter((n) => byName.has(n));
+      // The game starts with the home scene's pack; a scene started from
+      // the address (?scene=) with what the menu items that open it need.
+      startNeeds = ["home"];
+      const scene = query.get("scene");
+      for (const [item, name] of Object.entries(index.scenes)) {
+        if (name !== scene) continue;
+        for (const n of index.items[item]) if (!startNeeds.includes(n)) startNeeds.push(n);
+      }
+      background = background.filter((n) => !startNeeds.includes(n));
+      Promise.all(startNeeds.map((n) => fetchPack(entry(n), true))).then(() => setTimeout(next, 0));
+    }
+
+    function needs(item) { return ((index && index.items[item]) || [item]).map(entry).filter(Boolean); }
+
+    // What the game asks (platform/sdl/web_delivery.cpp).
+    const api = {
+      // 0 here, 1 on its way, 2 not to be had now (the network is gone, or
+      // the pack came damaged twice).
+      state(item) {
+        const list = needs(item);
+        if (!index) return COMING;
+        if (list.every((p) => p.state === "here")) return HERE;
+        if (list.some((p) => p.state === "offline" || p.state === "damaged")) return UNAVAILABLE;
+        return COMING;
+      },
+      // Fetches what `item` needs now, beside the background download.
+      ask(item) {
+        const list = needs(item).filter((p) => p.state !== "here");
+        for (const p of list) if (p.state !== "damaged") fetchPack(p, true);
+        return list.length;
+      },
+      // Seen once each time the game is told a part is not to be had.
+      tellUnavailable() {
+        showNoNetwork();
+      },
+      // Share of the bytes `item` needs that have arrived, 0 to 1.
+      progress(item) {
+        const list = needs(item);
+        const total = list.reduce((s, p) => s + p.size, 0);
+        const got = list.reduce((s, p) => s + (p.state === "here" ? p.size : Math.min(p.got || 0, p.size)), 0);
+        return total ? got / total : 1;
+      },
+      // The menu on screen leads to these: they go first in the background.
+      prefer(items) {
+        const first = [];
+        for (const item of items) for (const p of needs(item)) if (!first.includes(p.name)) first.push(p.name);
+        background = first.concat(background.filter((n) => !first.includes(n)));
+        setTimeout(next, 0);
+      },
+      // A file of the game's assets that is in a pack still to come.
+      coming(file) {
+        const p = fileState.get(file);
+        return !!p && p.state !== "here";
+      },
+    };
+    Module.pebblewickPacks = api;
+    window.addEventListener("online", () => setTimeout(next, 0));
+
+    return {
+      load,
+      fsReady() {
+        Module.addRunDependency("packs to start with");
+        fsIsReady = true;
+        for (const f of waitingForFs.splice(0)) f();
+      },
+      // Every file of this version, as the offline copy must hold it.
+      everything() { return index ? index.packs.map((p) => p.file) : null; },
+    };
+  })();
+
+  // CRC-32 (the one zlib computes), to refuse a damaged or cut pack.
+  const CRC_TABLE = (() => {
+    const t = new Uint32Array(256);
+    for (let n = 0; n < 256; n++) {
+      let c = n;
+      for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      t[n] = c >>> 0;
+    }
+    return t;
+  })();
+  function crc32(bytes) {
+    let c = 0xffffffff;
+    for (let i = 0; i < bytes.length; i++) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+
+  // --- an activity that needs the network, with the network gone ----------
+  // A picture over the game for a moment: a cloud with a gap.
+  let noNetworkTimer = 0;
+  function showNoNetwork() {
+    const picture = document.getElementById("nonet");
+    picture.hidden = false;
+    document.body.dataset.noNetwork = String(Number(document.body.dataset.noNetwork || 0) + 1);
+    clearTimeout(noNetworkTimer);
+    noNetworkTimer = setTimeout(() => { picture.hidden = true; }, 2500);
+  }
+
+  const indexText = fetchOk("packs.json").then((r) => r.text());
+  indexText
+    .then((text) => {
+      keepOffline("packs.json", new TextEncoder().encode(text), "application/json");
+      packs.load(JSON.parse(text));
+    })
+    .catch((e) => cannotLoad("packs.json", e));
+  const program = document.createElement("script");
+  program.src = "pebblewick.js";
+  program.async = true;
+  program.onerror = () => cannotLoad("pebblewick.js", "not loaded");
+  document.body.appendChild(program);
 
   // --- sound: browsers let audio start only after a gesture --------------
   // SDL's audio waits, suspended, from the start; nothing is mixed until the
@@ -102,6 +403,49 @@
   });
 
   // --- offline: every file is kept after one visit ------------------------
+  // What the page fetched goes into this version's offline copy as it comes
+  // (the worker of a first visit fetches nothing itself). The page, its
+  // script, the program's script and the icons the browser fetched itself
+  // are taken from the browser's own cache, not fetched again.
+  const kept = new Set();    // asked to be kept
+  const stored = new Set();  // in the offline copy
+  const toKeep = [];
+  let offlineCache = null;
+  function keepOffline(url, bytes, type) {
+    if (kept.has(url)) return;
+    kept.add(url);
+    toKeep.push([url, bytes, type]);
+    flushKept();
+  }
+  async function flushKept() {
+    if (!offlineCache) return;
+    for (const [url, bytes, type] of toKeep.splice(0)) {
+      try {
+        if (!(await offlineCache.match(url))) {
+          const headers = type ? { "Content-Type": type } : {};
+          await offlineCache.put(url, new Response(bytes, { headers }));
+        }
+        stored.add(url);
+      } catch (e) {
+        console.warn("not kept for offline play: " + url + ": " + e);
+      }
+    }
+    const all = packs.everything();
+    const files = all && all.concat(shellFiles(), ["pebblewick.wasm", "packs.json"]);
+    if (files && files.every((f) => stored.has(f))) document.body.dataset.offline = "1";
+  }
+  function shellFiles() {
+    return ["./", "page.js", "pebblewick.js", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
+  }
+  function allHere() {
+    // The browser has these already (or fetches them once now).
+    for (const url of shellFiles()) {
+      fetch(url, { cache: "force-cache" })
+        .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(String(r.status)))))
+        .then((b) => keepOffline(url, new Uint8Array(b), url === "./" ? "text/html; charset=utf-8" : ""))
+        .catch((e) => console.warn("not kept for offline play: " + url + ": " + e));
+    }
+  }
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     // Each start also asks whether a new version is out, rather than leaving
     // the check to the browser, which on a busy device may not make it;
@@ -110,5 +454,16 @@
       .register("sw.js")
       .then((r) => r.update().catch(() => {}))
       .catch((e) => console.warn("no offline copy: " + e));
+    // Kept in the copy of the version the page is: a worker of another one
+    // has all its files already.
+    Promise.all([navigator.serviceWorker.ready, indexText])
+      .then(async ([, text]) => {
+        const name = "pebblewick-" + JSON.parse(text).version;
+        if (await caches.has(name)) {
+          offlineCache = await caches.open(name);
+          flushKept();
+        }
+      })
+      .catch(() => {});
   }
 })();

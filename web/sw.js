@@ -1,6 +1,12 @@
 // Keeps every file of this version of the game, so that after one visit it
-// starts and plays with no network. A new version gets a cache of its own,
-// filled completely before it takes over; the old one is then deleted.
+// starts and plays with no network.
+//
+// A first visit downloads each file once: the page fetches what it needs
+// and, in the background, the rest, and keeps each file here as it has it
+// (page.js, keepOffline). The worker fetches nothing of its own then.
+// A new version, found while an older one is kept, gets a cache of its own,
+// filled completely from the server before it takes over (the older copy
+// serves the page meanwhile); the old one is then deleted.
 const VERSION = "@VERSION@";
 const FILES = @FILES@;
 const CACHE = "pebblewick-" + VERSION;
@@ -8,10 +14,14 @@ const CACHE = "pebblewick-" + VERSION;
 self.addEventListener("install", (event) => {
   event.waitUntil(
     caches
-      .open(CACHE)
-      // Straight from the server, not from the browser's HTTP cache: an
-      // older copy there would mix two versions.
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))))
+      .keys()
+      .then((keys) => {
+        const older = keys.some((k) => k.startsWith("pebblewick-") && k !== CACHE);
+        return caches.open(CACHE).then((cache) =>
+          // Straight from the server, not from the browser's HTTP cache: an
+          // older copy there would mix two versions.
+          older ? cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))) : null);
+      })
       .then(() => self.skipWaiting()),
   );
 });
@@ -27,6 +37,9 @@ self.addEventListener("activate", (event) => {
 
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
+  // A pack the page refused (damaged on the way) is asked for again past
+  // any copy, straight from the server.
+  if (event.request.cache === "reload") return;
   // The page's address may carry options (?scene=...): it is still the page.
   event.respondWith(
     caches.open(CACHE).then((cache) => cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))),

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::string scriptFile;
     game::StartChoice start;
     bool dump = false;
+    bool listOpened = false;
     eng::CommandLine cl("headless",
                         "Plays the game in the headless runtime from a script and prints what happened, one JSON "
                         "object a line.");
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
     game::addStartOptions(cl, start, "start in this scene instead of the game's start");
     cl.text("--script", "FILE", "read the script from FILE (default: standard input, also with -)", scriptFile);
     cl.flag("--dump-scene", "print the scene's nodes after the script", dump);
+    cl.flag("--opened",
+            "at the end, every asset file the game opened, one line each (what the browser's packs must hold)",
+            listOpened);
     if (auto code = cl.parse(argc, argv)) return *code;
 
     std::string text;
@@ -53,6 +58,8 @@ int main(int argc, char** argv) {
     const auto& steps = *std::get_if<std::vector<headless::ScriptStep>>(&parsed);  // not an error: the steps
 
     headless::Runtime rt(seed);
+    std::set<std::string> opened;
+    if (listOpened) headless::recordOpenedAssets(opened);
     rt.setRecordHook([](const headless::Record& r) { std::printf("%s\n", headless::toJson(r).c_str()); });
     game::resetSharedState();
     game::applyStartChoice(start);
@@ -74,6 +81,7 @@ int main(int argc, char** argv) {
     for (const auto& s : steps) headless::runStep(rt, s);
     if (dump)
         for (const std::string& line : headless::dumpScene(rt.scene())) std::printf("%s\n", line.c_str());
+    headless::printOpenedAssets(opened);
     std::fflush(stdout);
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "platform/headless/inspect.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/assets.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/node.h"
@@ -107,6 +110,18 @@ std::vector<std::string> dumpScene(eng::Node* root) {
         out.push_back(buf);
     }
     return out;
+}
+
+void recordOpenedAssets(std::set<std::string>& into) {
+    eng::assets::setRoot(eng::assets::defaultRoot(), [&into](const std::string& path) {
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (rw) into.insert(path.substr(path.rfind('/') + 1));
+        return rw;
+    });
+}
+
+void printOpenedAssets(const std::set<std::string>& names) {
+    for (const std::string& name : names) std::printf("{\"opened\":\"%s\"}\n", name.c_str());
 }
 
 }  // namespace headless

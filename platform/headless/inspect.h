@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ class Node;
 }
 
 namespace headless {
+
+// From now on the bare name of every asset file the game opens goes into
+// `into`: what the browser version's packs must hold for a scene
+// (web/packs.py reads it from the tools' --opened).
+void recordOpenedAssets(std::set<std::string>& into);
+// Prints them, one {"opened":NAME} line each.
+void printOpenedAssets(const std::set<std::string>& names);
 
 // Every node under `root` in drawing order (root first).
 std::vector<eng::Node*> allNodes(eng::Node* root);

@@ -156,9 +156,10 @@ MixerAudio::~MixerAudio() {
 }
 
 void MixerAudio::noteMissing(const std::string& file, bool music) {
-    // Said at once, as an open device would, and only once per name.
+    // Said at once, as an open device would, and only once per name; a
+    // file still on its way (a browser's pack) is looked for when the device opens.
     bool known = music ? music_.count(file) > 0 : chunks_.count(file) > 0;
-    if (known || eng::assets::exists(file)) return;
+    if (known || eng::assets::isComing(file) || eng::assets::exists(file)) return;
     eng::assets::reportMissing(file, "sound not found");
     if (music)
         music_.emplace(file, nullptr);

@@ -15,14 +15,20 @@
 #include <malloc.h>
 #endif
 
+#include "engine/assets.h"
 #include "engine/command_line.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/web_delivery.h"
 
 namespace sdlrt {
+
+// The part that holds the music and the voices of the first scenes (in a
+// browser: the pack after the home scene's pictures).
+constexpr const char* kFirstSounds = "home-sounds";
 
 // --- options -----------------------------------------------------------------
 
@@ -188,7 +194,9 @@ bool Runtime::init(const Options& o) {
     eng::Director& d = eng::Director::get();
     d.textures().setKeepPixels(true);
     // The first frame does not wait for the sound device: it opens on a
-    // thread of its own (in a browser, right after the first frame).
+    // thread of its own (in a browser, after the first frame, once the
+    // home scene's sounds have arrived).
+    installWebDelivery();
     audio_ = std::make_unique<MixerAudio>(MixerAudio::Opening::InBackground);
     d.setRenderer(renderer_.get());
     d.setAudio(audio_.get());
@@ -518,8 +526,12 @@ bool Runtime::step() {
         exitCode_ = 1;
     }
     ++framesRun_;
-    // The first picture is up: a device nobody is opening in the background opens now.
-    if (framesRun_ == 1 && audio_ && audio_->opening() && !audio_->openingInBackground()) audio_->openNow();
+    // The first picture is up: a device nobody is opening in the background
+    // opens now, or as soon as the sounds it starts with are here; what was
+    // asked for meanwhile starts on the same timeline.
+    if (audio_ && audio_->opening() && !audio_->openingInBackground() &&
+        eng::assets::partState(kFirstSounds) == eng::assets::PartState::Here)
+        audio_->openNow();
     if (shootNow) {
         shotTaken_ = true;
         if (!lastShotOk_) exitCode_ = 1;

@@ -467,6 +467,8 @@ test("after one visit the game starts and plays with the network cut", async () 
     await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    // Every pack has arrived in the background and is kept.
+    await page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 60000 });
     const closed = new Promise((ok) => own.close(ok));
     own.closeAllConnections();
     await closed;

@@ -1,6 +1,7 @@
 // scripts/autoplay: plays an activity to its end in the headless runtime.
 #include <cstdio>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "app/SceneRegistry.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     game::StartChoice start;
     uint64_t seed = 1;
     double mistakes = 0;
+    bool listOpened = false;
     eng::CommandLine cl("autoplay",
                         "Plays an activity to its completion popup in the headless runtime, as a child would, and "
                         "prints what it took.");
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
               std::numeric_limits<uint64_t>::max());
     cl.number("--mistakes", "FRACTION", "before about this fraction of its right moves, first try a wrong one",
               mistakes, 0.0, 1.0);
+    cl.flag("--opened",
+            "at the end, every asset file the game opened, one line each (what the browser's packs must hold)",
+            listOpened);
     if (auto code = cl.parse(argc, argv)) return *code;
     const autoplay::Player* player = autoplay::playerFor(start.scene);
     if (!player) {
@@ -34,6 +39,8 @@ int main(int argc, char** argv) {
     }
 
     headless::Runtime rt(seed);
+    std::set<std::string> opened;
+    if (listOpened) headless::recordOpenedAssets(opened);
     int missing = 0;
     rt.setRecordHook([&missing](const headless::Record& r) {
         std::printf("%s\n", headless::toJson(r).c_str());
@@ -60,6 +67,7 @@ int main(int argc, char** argv) {
         }
     std::printf("{\"questions\":%d,\"moves\":%d,\"wrong\":%d,\"time\":%.3f,\"completed\":%s}\n", questions,
                 r.rightMoves, r.wrongMoves, r.seconds, r.completed ? "true" : "false");
+    headless::printOpenedAssets(opened);
     std::fflush(stdout);
     if (!r.completed) {
         std::fprintf(stderr, "autoplay: %s\n", r.failure.c_str());
