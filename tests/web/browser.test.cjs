@@ -541,3 +541,209 @@ test("a picture of each category's first activity", async () => {
     }
   }
 });
+
+// --- a first visit through a link of the tests' own ------------------------------
+// web/link.mjs counts what crosses it, holds a file back, cuts the network or
+// damages a file: bytes and order are checked, never times.
+
+async function visit(linkOptions = {}) {
+  const { openLink } = await import(path.join(__dirname, "..", "..", "web", "link.mjs"));
+  const link = await openLink(WEB_DIR, { kbps: 0, latencyMs: 0, ...linkOptions });
+  const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
+  const page = await context.newPage();
+  const log = [];
+  page.on("console", (m) => log.push(m.text()));
+  page.on("pageerror", (e) => log.push("page error: " + e.message));
+  const cdp = await context.newCDPSession(page);
+  const g = { context, page, cdp, log, link };
+  g.close = async () => {
+    await context.close();
+    await link.close();
+  };
+  return g;
+}
+
+async function logged(g, text, timeout = 30000) {
+  const deadline = Date.now() + timeout;
+  while (!g.log.some((l) => l.includes(text))) {
+    assert.ok(Date.now() < deadline, `the page logs "${text}" (it logged: ${g.log.slice(-8).join(" | ")})`);
+    await g.page.waitForTimeout(50);
+  }
+}
+
+const packsIndex = () => JSON.parse(fs.readFileSync(path.join(WEB_DIR, "packs.json"), "utf8"));
+const packPath = (name) => "/" + packsIndex().packs.find((p) => p.name === name).file;
+const quoted = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+const exactly = (p) => new RegExp("^" + quoted(p) + "$");
+
+// Design points of the menus' first items and of the home scene's buttons.
+const CATEGORY_BUTTONS = [PICTURES_BUTTON, [700, 233], [401, 90], [700, 90]];
+const FIRST_ITEMS = [[299, 454], [299, 454], [377, 350], [377, 225]];
+
+test("a first visit sends every file once and draws home before any activity's pack has come", async () => {
+  const g = await visit();
+  try {
+    const activities = packsIndex().packs.filter((p) => p.name.startsWith("item-")).map((p) => "/" + p.file);
+    // Held back until home is up: none of them can have come in full before.
+    g.link.hold((p) => activities.includes(p));
+    await g.page.goto(g.link.url);
+    await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    await waitForColours(g.page, HOME, "the home scene");
+    const before = g.link.log.filter((e) => activities.includes(e.path));
+    assert.ok(before.every((e) => !e.done), "no activity's pack had come in full when home was drawn");
+    g.link.release();
+    await g.page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 120000 });
+    const sent = new Map();
+    for (const e of g.link.log) if (e.sent > 0) sent.set(e.path, (sent.get(e.path) || 0) + 1);
+    const twice = [...sent].filter(([, n]) => n > 1).map(([p]) => p);
+    assert.deepEqual(twice, [], "no file crossed twice");
+    for (const p of packsIndex().packs) assert.ok(sent.has("/" + p.file), `${p.name} came`);
+    for (const f of ["/pebblewick.wasm", "/pebblewick.js", "/packs.json", "/page.js"]) assert.ok(sent.has(f), `${f} came`);
+    assert.deepEqual(g.log.filter((l) => /page error|not found/.test(l)), []);
+  } finally {
+    await g.close();
+  }
+});
+
+test("an activity whose pack is still missing waits, pressed, under a ring; then it opens and plays", async () => {
+  const g = await visit();
+  try {
+    const fruits = packPath("item-1-1");
+    g.link.hold(exactly(fruits));
+    await g.page.goto(g.link.url);
+    await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    await waitForColours(g.page, HOME, "the home scene");
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(g.page, PICTURES_MENU, "the Pictures menu");
+    await logged(g, "pack shared arrived");
+    const item = around([FRUITS_BUTTON[0], FRUITS_BUTTON[1] - 30]);
+    const still = await colours(g.page, item);
+    await tap(g, FRUITS_BUTTON);
+    await g.page.waitForTimeout(600);
+    assert.ok(changed(await colours(g.page, item), still) >= 2, "the touched item is pressed, a ring over it");
+    await waitForColours(g.page, { vehicles: PICTURES_MENU.vehicles, home: PICTURES_MENU.home }, "the menu, while it waits");
+    assert.equal(g.link.log.filter((e) => e.path === fruits && e.done).length, 0, "the pack is still held");
+    g.link.release(exactly(fruits));
+    await logged(g, "pack item-1-1 arrived");
+    await g.page.waitForTimeout(2500);
+    const menu = await colours(g.page, [PICTURES_MENU.vehicles[0], PICTURES_MENU.home[0]]);
+    assert.ok(!near(menu[0], PICTURES_MENU.vehicles[1]), "the activity has opened");
+    await drag(g, PIECES[0], PLACE);
+    assert.deepEqual(g.log.filter((l) => /page error|not found/.test(l)), []);
+  } finally {
+    await g.close();
+  }
+});
+
+test("the network lost before a pack: a picture says so, and what is here still plays", async () => {
+  const g = await visit();
+  try {
+    const vehicles = packPath("item-1-3");
+    g.link.hold(exactly(vehicles));
+    await g.page.goto(g.link.url);
+    await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(g.page, PICTURES_MENU, "the Pictures menu");
+    await logged(g, "pack item-1-1 arrived");
+    await tap(g, [PICTURES_MENU.vehicles[0][0], PICTURES_MENU.vehicles[0][1] + 30]);
+    await g.page.waitForTimeout(300);
+    g.link.cut();
+    await g.page.waitForFunction(() => document.body.dataset.noNetwork === "1", null, { timeout: 30000 });
+    assert.equal(await g.page.evaluate(() => document.getElementById("nonet").hidden), false, "the picture is shown");
+    await g.page.waitForTimeout(3000);
+    assert.equal(await g.page.evaluate(() => document.getElementById("nonet").hidden), true, "and goes");
+    await waitForColours(g.page, PICTURES_MENU, "the menu, still there");
+    assert.equal(await g.page.evaluate(() => document.body.dataset.noNetwork), "1", "said once");
+    await tap(g, FRUITS_BUTTON);
+    await g.page.waitForTimeout(2500);
+    const menu = await colours(g.page, [PICTURES_MENU.vehicles[0]]);
+    assert.ok(!near(menu[0], PICTURES_MENU.vehicles[1]), "the fruits, already here, open");
+  } finally {
+    await g.close();
+  }
+});
+
+test("a damaged pack is refused by its checksum and fetched again", async () => {
+  for (const how of ["flip", "truncate"]) {
+    const g = await visit();
+    try {
+      const fruits = packPath("item-1-1");
+      g.link.damageOnce(exactly(fruits), how);
+      await g.page.goto(g.link.url);
+      await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+      await logged(g, "pack item-1-1 is damaged");
+      await logged(g, "pack item-1-1 arrived");
+      assert.equal(g.link.log.filter((e) => e.path === fruits).length, 2, `${how}: fetched twice`);
+      await tap(g, PICTURES_BUTTON);
+      await waitForColours(g.page, PICTURES_MENU, "the Pictures menu");
+      await tap(g, FRUITS_BUTTON);
+      await g.page.waitForTimeout(2500);
+      const menu = await colours(g.page, [PICTURES_MENU.vehicles[0]]);
+      assert.ok(!near(menu[0], PICTURES_MENU.vehicles[1]), `${how}: the activity opens`);
+      assert.deepEqual(g.log.filter((l) => /page error|not found/.test(l)), []);
+    } finally {
+      await g.close();
+    }
+  }
+});
+
+test("after the background download every category plays with the network cut", async () => {
+  const g = await visit();
+  try {
+    await g.page.goto(g.link.url);
+    await g.page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 120000 });
+    g.link.cut();
+    await g.context.setOffline(true);
+    await g.page.reload();
+    await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    for (let c = 0; c < 4; c++) {
+      await waitForColours(g.page, HOME, "the home scene from the offline copy");
+      await tap(g, CATEGORY_BUTTONS[c]);
+      await g.page.waitForTimeout(1200);
+      const menu = await g.page.screenshot();
+      await tap(g, FIRST_ITEMS[c]);
+      await g.page.waitForTimeout(2500);
+      assert.ok((await differingPixels(menu, await g.page.screenshot())) > 10000, `category ${c + 1}: its first activity opened`);
+      await g.page.goBack();
+      await g.page.waitForTimeout(1200);
+      await g.page.goBack();
+      await g.page.waitForTimeout(1200);
+    }
+    assert.deepEqual(g.log.filter((l) => /page error|not found|cannot load/.test(l)), []);
+  } finally {
+    await g.close();
+  }
+});
+
+test("a page that cannot load the game says so in a picture, with a button that tries again", async () => {
+  const g = await visit();
+  await g.link.close();
+  try {
+    const { openLink } = await import(path.join(__dirname, "..", "..", "web", "link.mjs"));
+    // The page came, the program does not.
+    const dir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-web-"));
+    fs.cpSync(WEB_DIR, dir, { recursive: true });
+    for (const f of fs.readdirSync(dir)) if (f.startsWith("pebblewick.wasm")) fs.rmSync(path.join(dir, f));
+    const broken = await openLink(dir, {});
+    try {
+      await g.page.goto(broken.url);
+      await g.page.waitForFunction(() => document.body.dataset.failed === "1", null, { timeout: 30000 });
+      const seen = await g.page.evaluate(() => ({
+        failed: !document.getElementById("failed").hidden,
+        bar: !document.getElementById("loading").hidden,
+        retry: !!document.getElementById("retry").getBoundingClientRect().width,
+      }));
+      assert.deepEqual(seen, { failed: true, bar: false, retry: true });
+      assert.ok(g.log.some((l) => l.includes("cannot load")), "said once in the log");
+      // Mended: the button starts the game.
+      fs.cpSync(path.join(WEB_DIR, "pebblewick.wasm"), path.join(dir, "pebblewick.wasm"));
+      await g.page.click("#retry");
+      await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    } finally {
+      await broken.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  } finally {
+    await g.context.close();
+  }
+});
