@@ -235,18 +235,16 @@ void Level_1::stopWaiting() {
 }
 
 void Level_1::drawWaitRing(float progress) {
-    // Twelve dots round a circle, lit as the files arrive.
+    // Twelve dots round a pale disc, lit orange as the files arrive.
     constexpr int kDots = 12;
     waitRing->clear();
-    float r = 34.f * sy;
+    float r = 44.f * sy;
+    waitRing->drawDot({0.f, 0.f}, r + 18.f * sy, eng::Color4F{1.f, 1.f, 1.f, 0.7f});
     for (int i = 0; i < kDots; ++i) {
         float a = float(i) * 6.2831853f / float(kDots);
         bool lit = float(i) < progress * float(kDots) + 0.5f;
-        eng::Color4F white{1.f, 1.f, 1.f, lit ? 1.f : 0.45f};
-        eng::Color4F rim{0.95f, 0.65f, 0.25f, 1.f};
         eng::Vec2 at{r * std::sin(a), r * std::cos(a)};
-        waitRing->drawDot(at, 8.f * sy, rim);
-        waitRing->drawDot(at, 5.5f * sy, white);
+        waitRing->drawDot(at, 9.f * sy, eng::Color4F{0.95f, 0.6f, 0.2f, lit ? 1.f : 0.35f});
     }
 }
 
