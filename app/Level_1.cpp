@@ -235,11 +235,10 @@ void Level_1::stopWaiting() {
 }
 
 void Level_1::drawWaitRing(float progress) {
-    // Twelve dots round a pale disc, lit orange as the files arrive.
+    // Twelve dots in a ring, lit orange as the files arrive.
     constexpr int kDots = 12;
     waitRing->clear();
     float r = 44.f * sy;
-    waitRing->drawDot({0.f, 0.f}, r + 18.f * sy, eng::Color4F{1.f, 1.f, 1.f, 0.7f});
     for (int i = 0; i < kDots; ++i) {
         float a = float(i) * 6.2831853f / float(kDots);
         bool lit = float(i) < progress * float(kDots) + 0.5f;
