@@ -66,7 +66,30 @@ private:
 
     void tap() { rt_.tap(point()); }
 
-    void drag() { rt_.drag(point(), point(), 1 + pick(20)); }
+    // A drag; in a quarter of them a palm rests on the screen the whole way
+    // (down before the drag begins, moving now and then, lifted after it).
+    void drag() {
+        if (pick(4) != 0) {
+            rt_.drag(point(), point(), 1 + pick(20));
+            return;
+        }
+        eng::Vec2 from = point(), to = point();
+        int steps = 1 + pick(20);
+        rt_.touchDown(point(), kPalm);
+        down_.push_back(kPalm);
+        rt_.frames(1 + pick(3));
+        rt_.touchDown(from);
+        for (int i = 1; i <= steps; ++i) {
+            rt_.frames(1);
+            rt_.touchMove(from + (to - from) * (float(i) / float(steps)));
+            if (pick(3) == 0) rt_.touchMove(point(), kPalm);
+        }
+        rt_.touchUp(to);
+        if (pick(2)) rt_.frames(1);
+        rt_.touchUp(point(), kPalm);
+        down_.erase(std::find(down_.begin(), down_.end(), kPalm));
+    }
+    static constexpr int kPalm = 9;  // apart from the fingers of fingers()
 
     // Fingers going down one after another, moving, and lifting in any order.
     void fingers(int n) {

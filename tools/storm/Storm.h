@@ -1,5 +1,6 @@
 // The storm: a seeded stream of random play over one scene, as a hostile
-// small child would give it: taps, drags, two and three fingers at once, the
+// small child would give it: taps, drags (some with a palm resting on the
+// screen all the while), two and three fingers at once, the
 // back key, the game sent to the background and back, and waits. Afterwards
 // the back key must still lead home and an activity must still play to its
 // end; a scene where either fails is stuck.
