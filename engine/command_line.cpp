@@ -10,15 +10,37 @@ namespace eng {
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-std::string readDecimal(const std::string& text, double lo, double hi, double& out) {
-    // strtod skips leading spaces and reads hexadecimal; a number here is
-    // what a person types.
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ||
-        text.find_first_of("xX") != std::string::npos)
-        return quoted(text) + " is not a number";
+bool isWholeNumber(const std::string& text) {
+    size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == first || text.find_first_not_of("0123456789", first) != std::string::npos) return false;
+    return text[first] != '0' || text.size() == first + 1;
+}
+
+bool readNumber(const std::string& text, double& out) {
+    // strtod also skips spaces, takes a plus and reads hexadecimal: only
+    // what a person writes gets as far as it.
+    size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == first || text.find_first_of("xX") != std::string::npos) return false;
+    unsigned char c = static_cast<unsigned char>(text[first]);
+    if (std::isdigit(c) || c == '.') {
+        if (c == '0' && text.size() > first + 1 && std::isdigit(static_cast<unsigned char>(text[first + 1])))
+            return false;
+    } else {
+        // Nothing but the words for infinity and not-a-number.
+        std::string word;
+        for (char ch : text.substr(first)) word += char(std::tolower(static_cast<unsigned char>(ch)));
+        if (word != "inf" && word != "infinity" && word != "nan") return false;
+    }
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return quoted(text) + " is not a number";
+    if (end != text.c_str() + text.size()) return false;
+    out = v;
+    return true;
+}
+
+std::string readDecimal(const std::string& text, double lo, double hi, double& out) {
+    double v = 0;
+    if (!readNumber(text, v)) return quoted(text) + " is not a number";
     if (!std::isfinite(v)) return quoted(text) + " is not a finite number";
     if (v < lo || v > hi) return quoted(text) + " is out of range (" + rangeText(lo, hi) + ")";
     out = v;

@@ -39,17 +39,27 @@ std::string rangeText(T lo, T hi) {
     return open ? "at least " + text(lo) : text(lo) + " to " + text(hi);
 }
 
+// A number as a person writes it, the one reading of the programs' options
+// and the headless player's scripts alike: decimal digits with an optional
+// minus in front and no zero before another digit ("0", "-12"; not "+3",
+// " 3", "03" or "0x10"); any number but a whole one may go on with a point
+// and more digits and an exponent ("0.5", "2.", ".5", "1e-3").
+//
+// Whether the text is a whole number.
+bool isWholeNumber(const std::string& text);
+// Reads a number into `out`; false when the text is none. The words strtod
+// takes for infinity and not-a-number ("inf", "nan") are read too, as is an
+// exponent too big for a double, so that they can be refused as not finite.
+bool readNumber(const std::string& text, double& out);
+
 // Reads a decimal number from lo to hi into `out`: "" when it is one,
 // otherwise what is wrong ("'x' is not a whole number", "'0' is out of
-// range (1 to 10)"). Whole numbers are digits with an optional minus; other
-// numbers are what strtod reads, finite.
+// range (1 to 10)"). Numbers are read as above; a double must be finite.
 std::string readDecimal(const std::string& text, double lo, double hi, double& out);
 template <typename T>
 std::string readDecimal(const std::string& text, T lo, T hi, T& out) {
     static_assert(std::is_integral_v<T>);
-    size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos)
-        return quoted(text) + " is not a whole number";
+    if (!isWholeNumber(text)) return quoted(text) + " is not a whole number";
     T v{};
     auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
     // A minus before an unsigned number, or too many digits: out of range.

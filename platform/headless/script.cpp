@@ -5,18 +5,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/command_line.h"
 #include "platform/headless/runtime.h"
 
 namespace headless {
 
 namespace {
-bool number(const std::string& t, double& out) {
-    if (t.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(t.c_str(), &end);
-    return end && *end == 0;
-}
-
 std::string shown(double v) {
     char b[64];
     std::snprintf(b, sizeof b, "%.10g", v);
@@ -32,9 +26,10 @@ struct Reader {
     bool value(double& out, double lo, double hi, bool whole, const std::string& what) {
         if (i >= tok.size()) return fail(what);
         const std::string& t = tok[i];
-        if (!number(t, out)) return fail(what + ", not \"" + t + "\"");
+        // Numbers are read as the programs' options read them.
+        if (!eng::readNumber(t, out)) return fail(what + ", not \"" + t + "\"");
         if (!std::isfinite(out)) return fail(what + ", not \"" + t + "\" (not a finite number)");
-        if (whole && out != std::floor(out)) return fail(what + ", not \"" + t + "\" (not a whole number)");
+        if (whole && !eng::isWholeNumber(t)) return fail(what + ", not \"" + t + "\" (not a whole number)");
         if (out < lo || out > hi) return fail(what + " from " + shown(lo) + " to " + shown(hi) + ", not " + t);
         ++i;
         return true;
@@ -58,7 +53,8 @@ struct Reader {
     bool finger(int& n) {
         if (i >= tok.size() || tok[i].empty() || tok[i][0] != '#') return true;
         double f;
-        if (!number(tok[i].substr(1), f) || f != std::floor(f) || f < 1 || f > kFingers)
+        std::string text = tok[i].substr(1);
+        if (!eng::isWholeNumber(text) || !eng::readNumber(text, f) || f < 1 || f > kFingers)
             return fail("finger " + tok[i] + " is not one of #1 to #" + std::to_string(kFingers));
         n = int(f);
         ++i;

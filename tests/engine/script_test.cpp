@@ -5,6 +5,7 @@
 
 #include <variant>
 
+#include "engine/command_line.h"
 #include "engine/events.h"
 #include "platform/headless/script.h"
 #include "tests/engine/fixture.h"
@@ -46,6 +47,43 @@ TEST(Script, FingerNumbersComeBeforeThePointAndOtherwiseHashStartsAComment) {
         EXPECT_EQ(steps[0].a, c.at);
     }
     EXPECT_TRUE(parsed("# down #2 1 2\n   # nothing\n").empty());
+}
+
+// One reading of numbers: what the programs' options take as a number (or
+// as a whole number) a play script takes too, for its seconds, its steps
+// and its finger numbers, and what one refuses the other refuses.
+TEST(Script, NumbersAreReadAsTheOptionsReadThem) {
+    struct Case {
+        const char* text;
+        bool number, whole;
+    };
+    const Case cases[] = {
+        {"2", true, true},       {"10", true, true},         {"2.5", true, false},  {"2.", true, false},
+        {".5", true, false},     {"0.5", true, false},       {"1e1", true, false},  {"0", true, true},
+        {"0x10", false, false},  {"0X2", false, false},      {"+2", false, false},  {"02", false, false},
+        {"00.5", false, false},  {"2s", false, false},       {"--2", false, false}, {"e2", false, false},
+        {"0x1p3", false, false}, {"infinite", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double d = 0;
+        EXPECT_EQ(eng::readDecimal(c.text, 0.0, 100.0, d).empty(), c.number) << "as an option's number";
+        int n = 0;
+        EXPECT_EQ(eng::readDecimal(c.text, 0, 100, n).empty(), c.whole) << "as an option's whole number";
+        std::string t = c.text;
+        auto takes = [](const std::string& line) {
+            return std::holds_alternative<std::vector<ScriptStep>>(headless::parseScript(line));
+        };
+        EXPECT_EQ(takes("wait " + t), c.number) << "as a script's seconds";
+        EXPECT_EQ(takes("drag 1 2 3 4 " + t), c.whole) << "as a script's steps";
+        bool finger = c.whole && d >= 1 && d <= 10;
+        EXPECT_EQ(takes("down #" + t + " 1 2"), finger) << "as a script's finger";
+    }
+    // Spaces never reach a script's numbers (they part its words), and the
+    // options refuse them.
+    double d = 0;
+    EXPECT_FALSE(eng::readDecimal(" 5", 0.0, 100.0, d).empty());
+    EXPECT_FALSE(eng::readDecimal("5 ", 0.0, 100.0, d).empty());
 }
 
 class ScriptFingers : public EngineTest {};

@@ -23,7 +23,13 @@ check "line 1: wait: wait expects a number of seconds from 0 to 3600, not 1e7" s
 check "line 1: wait: wait expects a number of seconds, not \"inf\" (not a finite number)" sh -c "printf 'wait inf\n' | '$player'"
 check "line 2: tap: expects a point: X Y or design X Y, not \"nan\" (not a finite number)" sh -c "printf 'wait 1\ntap nan 3\n' | '$player'"
 check "line 1: move: expects a point: X Y or design X Y from -1000000 to 1000000, not 1e300" sh -c "printf 'move design 1e300 4\n' | '$player'"
-check "line 1: drag: drag expects a whole number of steps after its two points from 0 to 10000, not 1e9" sh -c "printf 'drag 1 2 3 4 1e9\n' | '$player'"
+check "line 1: drag: drag expects a whole number of steps after its two points from 0 to 10000, not 10001" sh -c "printf 'drag 1 2 3 4 10001\n' | '$player'"
+# Numbers are read as the options read them: no exponent in a whole number,
+# no hexadecimal, no plus, no zero before another digit.
+check "line 1: drag: drag expects a whole number of steps after its two points, not \"1e9\" (not a whole number)" sh -c "printf 'drag 1 2 3 4 1e9\n' | '$player'"
+check "line 1: wait: wait expects a number of seconds, not \"0x10\"" sh -c "printf 'wait 0x10\n' | '$player'"
+check "line 1: down: finger #02 is not one of #1 to #10" sh -c "printf 'down #02 3 4\n' | '$player'"
+check "line 1: down: finger #+2 is not one of #1 to #10" sh -c "printf 'down #+2 3 4\n' | '$player'"
 check "line 1: down: finger #0 is not one of #1 to #10" sh -c "printf 'down #0 3 4\n' | '$player'"
 check "line 1: up: finger #x is not one of #1 to #10" sh -c "printf 'up #x 3 4\n' | '$player'"
 check "headless: --seed: '-1' is out of range (0 to 18446744073709551615)" sh -c "'$player' --seed -1 </dev/null"
