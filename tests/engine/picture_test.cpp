@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include <unistd.h>
@@ -27,12 +28,18 @@ namespace {
 std::string realPicture() { return *assets::readFile("Back_BTN.png"); }
 
 // A palette picture cut short halfway into its tRNS chunk: the decoder, given
-// this, warns of a CRC error for ever and never returns.
+// this, warns of a CRC error for ever and never returns. (The first of the
+// game's pictures that has one: which are stored with a palette is up to
+// the recompressor.)
 std::string cutInsideTransparency() {
-    std::string png = *assets::readFile("BG_PlayArea.png");
-    size_t at = png.find("tRNS");
-    EXPECT_NE(at, std::string::npos) << "BG_PlayArea.png has no tRNS chunk any more";
-    return png.substr(0, at + 4 + 2);
+    for (const std::string& entry : assets::listed()) {
+        if (entry.size() < 4 || entry.compare(entry.size() - 4, 4, ".png") != 0) continue;
+        std::optional<std::string> png = assets::readFile(entry.substr(entry.rfind('/') + 1));
+        size_t at = png ? png->find("tRNS") : std::string::npos;
+        if (at != std::string::npos) return png->substr(0, at + 4 + 2);
+    }
+    ADD_FAILURE() << "no picture of the game has a tRNS chunk";
+    return "";
 }
 
 class BrokenPictureTest : public EngineTest {
