@@ -12,19 +12,16 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const chromium = require("../../web/chromium.cjs");
+const game = require("./game.cjs");
+const { VIEW, HOME, PICTURES_BUTTON, PICTURES_MENU, FRUITS_BUTTON, PIECES, PLACE, AROUND_PLACE } = game;
+const { toPage, colours, near, waitForColours, touch, tap, drag, around, changed } = game;
 
 const WEB_DIR = process.env.WEB_DIR;
 const SHOT_DIR = process.env.SHOT_DIR;
-const DESIGN = { width: 1136, height: 640 };
-// A tablet's shape, not the game's: the game stretches to it exactly.
-const VIEW = { width: 1024, height: 768 };
-
 let server;
 let base;
 let browser;
 let lab;
-
-// --- the page and the pixels -------------------------------------------------
 
 before(async () => {
   assert.ok(WEB_DIR && fs.existsSync(path.join(WEB_DIR, "index.html")), "WEB_DIR must hold the built page");
@@ -34,7 +31,7 @@ before(async () => {
   // Sound waits for a touch, as on a phone.
   browser = await chromium.launch(["--autoplay-policy=user-gesture-required"]);
   // A page of its own decodes screenshots with the browser's PNG decoder.
-  lab = await (await browser.newContext()).newPage();
+  lab = await game.openLab(browser);
 });
 
 after(async () => {
@@ -54,79 +51,6 @@ async function openGame(query = "", view = VIEW, more = {}) {
   await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
   const cdp = await context.newCDPSession(page);
   return { context, page, cdp, log };
-}
-
-// Design space (1136 x 640, y up) to the page's pixels, stretched exactly.
-function toPage(page, [x, y]) {
-  const v = page.viewportSize();
-  return { x: (x * v.width) / DESIGN.width, y: ((DESIGN.height - y) * v.height) / DESIGN.height };
-}
-
-// The mean colour of a 9 x 9 square around each design point, on one
-// screenshot of the page.
-async function colours(page, points) {
-  const png = (await page.screenshot()).toString("base64");
-  const spots = points.map((p) => toPage(page, p));
-  const cssWidth = page.viewportSize().width;
-  return lab.evaluate(async ({ png, spots, cssWidth }) => {
-    const blob = await (await fetch("data:image/png;base64," + png)).blob();
-    const img = await createImageBitmap(blob);
-    const g = new OffscreenCanvas(img.width, img.height).getContext("2d");
-    g.drawImage(img, 0, 0);
-    const k = img.width / cssWidth;  // screen pixels to the page's point
-    return spots.map(({ x, y }) => {
-      const d = g.getImageData(Math.round(x * k) - 4, Math.round(y * k) - 4, 9, 9).data;
-      const sum = [0, 0, 0];
-      for (let i = 0; i < d.length; i += 4) for (let c = 0; c < 3; c++) sum[c] += d[i + c];
-      return sum.map((s) => Math.round(s / (d.length / 4)));
-    });
-  }, { png, spots, cssWidth });
-}
-
-function near(a, b, tolerance = 40) {
-  return a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
-}
-
-// Waits until every named design point shows its colour; returns what was seen.
-async function waitForColours(page, expected, what, timeoutMs = 8000) {
-  const names = Object.keys(expected);
-  const deadline = Date.now() + timeoutMs;
-  let seen;
-  for (;;) {
-    seen = await colours(page, names.map((n) => expected[n][0]));
-    if (names.every((n, i) => near(seen[i], expected[n][1]))) return seen;
-    if (Date.now() > deadline) break;
-    await page.waitForTimeout(150);
-  }
-  const report = names.map((n, i) => `${n}: saw ${seen[i]}, wanted ${expected[n][1]}`).join("; ");
-  assert.fail(`${what} not seen: ${report}`);
-}
-
-// --- real touches ----------------------------------------------------------------
-
-// One touch event with every finger now on the glass; fingers are
-// [id, [x, y]] in design space.
-async function touch(g, type, fingers) {
-  await g.cdp.send("Input.dispatchTouchEvent", {
-    type,
-    touchPoints: fingers.map(([id, p]) => ({ id, ...toPage(g.page, p), radiusX: 8, radiusY: 8, force: 1 })),
-  });
-}
-
-async function tap(g, p) {
-  await touch(g, "touchStart", [[1, p]]);
-  await g.page.waitForTimeout(60);
-  await touch(g, "touchEnd", []);
-}
-
-async function drag(g, from, to, steps = 12) {
-  await touch(g, "touchStart", [[1, from]]);
-  for (let i = 1; i <= steps; i++) {
-    const t = i / steps;
-    await touch(g, "touchMove", [[1, [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]]]);
-    await g.page.waitForTimeout(20);
-  }
-  await touch(g, "touchEnd", []);
 }
 
 // Hides or shows the page as another tab or the tablet's home button would.
@@ -160,40 +84,6 @@ async function listen(page) {
     }
     return { state: ctx.state, peak };
   });
-}
-
-// --- what the child sees ----------------------------------------------------------
-
-// Design points of each screen and their colours.
-const HOME = {
-  sky: [[60, 560], [140, 216, 255]],
-  pictures: [[500, 190], [228, 145, 31]],
-  numbers: [[630, 190], [51, 112, 207]],
-  letters: [[300, 55], [54, 169, 107]],
-  bubbles: [[630, 55], [124, 76, 178]],
-  sound: [[1053, 140], [52, 180, 168]],
-  star: [[1030, 40], [233, 94, 99]],
-};
-const PICTURES_BUTTON = [401, 233];
-// The Pictures menu: its first item (fruits), its third (vehicles) and the
-// home button.
-const PICTURES_MENU = {
-  fruits: [[420, 420], [233, 151, 40]],
-  vehicles: [[840, 420], [65, 130, 233]],
-  home: [[88, 530], [108, 161, 245]],
-};
-const FRUITS_BUTTON = [299, 454];
-// Picture matching: three pieces wait at the bottom, the faded place at the top.
-const PIECES = [[190.8, 125], [568, 125], [945.2, 125]];
-const PLACE = [568, 416.67];
-// Five points over a piece's middle.
-function around([x, y]) {
-  return [[0, 0], [-25, 20], [25, 20], [-25, -25], [25, -25]].map(([dx, dy]) => [x + dx, y + dy]);
-}
-const AROUND_PLACE = around(PLACE);
-
-function changed(a, b) {
-  return a.filter((c, i) => !near(c, b[i], 30)).length;
 }
 
 test("the home scene is drawn, stretched to the window exactly", async () => {
