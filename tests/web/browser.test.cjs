@@ -313,6 +313,44 @@ test("held upright the page asks to turn the device; turned back the game fills 
   }
 });
 
+test("on a phone with a notch and rounded corners the game keeps to the safe area, the page's colour fills the rest", async () => {
+  // A phone on its side: the notch on the left, the same margin on the
+  // right, the home indicator's strip at the bottom.
+  const view = { width: 844, height: 390 };
+  const insets = { top: 0, right: 47, bottom: 21, left: 47 };
+  const context = await browser.newContext({ viewport: view, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
+    await page.goto(base);
+    await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    const safe = { x: insets.left, y: insets.top, width: view.width - insets.left - insets.right, height: view.height - insets.top - insets.bottom };
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return { rect: { x: r.x, y: r.y, width: r.width, height: r.height }, pixels: [c.width, c.height] };
+    });
+    assert.deepEqual(canvas.rect, safe, "the canvas is the safe area");
+    assert.deepEqual(canvas.pixels, [2 * safe.width, 2 * safe.height], "and the game draws every pixel of it");
+    game.drawnIn(page, safe);
+    const g = { context, page, cdp };
+    // The buttons nearest the edges, where the strip would have hidden them.
+    await waitForColours(page, HOME, "the home scene in the safe area");
+    // The strips beside it show the page's own colour (design points just
+    // outside the game's rectangle).
+    const pageColour = [153, 214, 197];
+    const outside = [[-20, 320], [1156, 320], [568, -20], [-20, -20], [1156, -20]];
+    for (const [i, seen] of (await colours(page, outside)).entries()) {
+      assert.ok(near(seen, pageColour, 6), `the strip at ${outside[i]} shows the page's colour, not ${seen}`);
+    }
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(page, PICTURES_MENU, "the Pictures menu, touched in the safe area");
+  } finally {
+    await context.close();
+  }
+});
+
 test("nothing under a child's fingers scrolls, zooms, selects text or shows a menu", async () => {
   // A tablet's browser: it zooms with two fingers unless the page says no.
   const g = await openGame("", VIEW, { isMobile: true });

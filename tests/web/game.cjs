@@ -15,10 +15,17 @@ async function openLab(browser) {
   return lab;
 }
 
+// The rectangle of the page the game is drawn in, in the page's points:
+// the whole window unless a test said otherwise (a phone's safe area).
+const drawn = new WeakMap();
+function drawnIn(page, rect) {
+  drawn.set(page, rect);
+}
+
 // Design space (1136 x 640, y up) to the page's pixels, stretched exactly.
 function toPage(page, [x, y]) {
-  const v = page.viewportSize();
-  return { x: (x * v.width) / DESIGN.width, y: ((DESIGN.height - y) * v.height) / DESIGN.height };
+  const v = drawn.get(page) || { x: 0, y: 0, ...page.viewportSize() };
+  return { x: v.x + (x * v.width) / DESIGN.width, y: v.y + ((DESIGN.height - y) * v.height) / DESIGN.height };
 }
 
 // The mean colour of a 9 x 9 square around each design point, on one
@@ -122,5 +129,5 @@ function changed(a, b) {
 
 module.exports = {
   DESIGN, VIEW, HOME, PICTURES_BUTTON, PICTURES_MENU, FRUITS_BUTTON, PIECES, PLACE, AROUND_PLACE,
-  openLab, toPage, colours, near, waitForColours, touch, tap, drag, around, changed,
+  openLab, drawnIn, toPage, colours, near, waitForColours, touch, tap, drag, around, changed,
 };
