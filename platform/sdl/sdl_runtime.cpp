@@ -309,7 +309,17 @@ int Runtime::fingerId(SDL_FingerID f) {
 }
 
 void Runtime::enterBackground() {
-    if (background_) return;
+    if (background_ || backgroundPutOff_) return;
+    // A screenshot asked for on the command line is taken on the game's own
+    // clock, whatever the window does meanwhile (another window took the
+    // focus): waiting for the window to come back could be for ever.
+    if (pictureAhead()) {
+        backgroundPutOff_ = true;
+        eng::logInfo("sdl", eng::strFormat("the window went to the background at %.2f s of play; the game plays on "
+                                           "until the screenshot at %.2f s",
+                                           played_, opts_.screenshotAfter));
+        return;
+    }
     background_ = true;
     eng::logInfo("sdl", "entering the background");
     if (auto* app = eng::Application::getInstance())
@@ -319,6 +329,10 @@ void Runtime::enterBackground() {
 }
 
 void Runtime::enterForeground() {
+    if (backgroundPutOff_) {
+        backgroundPutOff_ = false;  // it never went
+        return;
+    }
     if (!background_) return;
     background_ = false;
     eng::logInfo("sdl", "back in the foreground");
@@ -513,7 +527,16 @@ bool Runtime::step() {
     if (!d.isAnimating()) return true;
     played_ += dt;
     bool shootNow = shotAhead && played_ >= opts_.screenshotAfter;
-    if (shootNow) pendingShot_ = opts_.screenshot;
+    // A window that is hidden or minimised has no pixels to read.
+    bool unseen = window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    if (shootNow && unseen) {
+        eng::logError("screenshot",
+                      eng::strFormat("no picture for %s: the window is hidden or minimised at %.2f s of play",
+                                     opts_.screenshot.c_str(), played_));
+        lastShotOk_ = false;
+    } else if (shootNow) {
+        pendingShot_ = opts_.screenshot;
+    }
     // Recording: each frame a picture, numbered in the order of play.
     if (recordNow) {
         char name[32];
@@ -536,6 +559,10 @@ bool Runtime::step() {
         shotTaken_ = true;
         if (!lastShotOk_) exitCode_ = 1;
         if (!opts_.keepRunning) return false;
+        if (backgroundPutOff_) {
+            backgroundPutOff_ = false;
+            enterBackground();
+        }
     }
     return !(opts_.frames > 0 && framesRun_ >= opts_.frames);
 }

@@ -93,6 +93,9 @@ public:
 
     bool screenshot(const std::string& path);
     bool inBackground() const { return background_; }
+    // The code the process ends with (1 when a picture asked for could not
+    // be written).
+    int exitCode() const { return exitCode_; }
     // Seconds of play so far (the sum of the frames' lengths).
     double played() const { return played_; }
     // CPU time of the last frame's engine work, in milliseconds.
@@ -113,6 +116,8 @@ private:
     bool openSdl(uint32_t windowFlags);
     void enterBackground();
     void enterForeground();
+    // A screenshot asked for on the command line is still to be taken.
+    bool pictureAhead() const { return !shotTaken_ && opts_.screenshotAfter >= 0; }
     int fingerId(SDL_FingerID f);
 
     Options opts_;
@@ -127,6 +132,9 @@ private:
     eng::Host* platformHost_ = nullptr;
     bool started_ = false;
     bool background_ = false;
+    // The window went to the background while a screenshot asked for was
+    // ahead: the game plays on and goes there once the picture is taken.
+    bool backgroundPutOff_ = false;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;

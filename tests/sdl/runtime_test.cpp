@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,12 +61,13 @@ protected:
     std::vector<Seen> touches;
     std::vector<int> keys;
 
-    void start(int w, int h, const std::string& shotDir = ".") {
+    void start(int w, int h, const std::string& shotDir = ".", const std::function<void(sdlrt::Options&)>& more = {}) {
         sdlrt::Options o;
         o.width = w;
         o.height = h;
         o.shotDir = shotDir;
         o.vsync = false;
+        if (more) more(o);
         ASSERT_TRUE(rt.init(o));
         eng::setLogSink([this](eng::LogLevel, const std::string& tag, const std::string& text) {
             log.lines.push_back(tag + ": " + text);
@@ -182,6 +184,55 @@ TEST_F(RuntimeTest, MinimisedOrUnfocusedWindowIsTheBackground) {
     rt.frame(1 / 60.f);
     EXPECT_EQ(d.frames(), frames + 1);
 }
+
+// A screenshot asked for on the command line is taken at its seconds of
+// play, whatever the window does before: unfocused, the game plays on until
+// the picture is taken (and goes to the background after it when the run
+// goes on); hidden, there is nothing to read, and one line says so. Either
+// way the run never waits for the window to come back.
+struct AwayCase {
+    const char* name;
+    bool hide;  // hidden, not only unfocused
+    bool keepRunning;
+    bool written;
+    int backgrounds;  // once the picture's frame is past
+};
+
+class ScreenshotAwayTest : public RuntimeTest, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(ScreenshotAwayTest, IsTakenOnTheGamesClockOrSaidWhyNot) {
+    const AwayCase& c = GetParam();
+    std::string file =
+        ::testing::TempDir() + "/away-shot-" + std::to_string(c.hide) + std::to_string(c.keepRunning) + ".png";
+    std::remove(file.c_str());
+    start(320, 180, ".", [&](sdlrt::Options& o) {
+        o.screenshot = file;
+        o.screenshotAfter = 0.25;
+        o.keepRunning = c.keepRunning;
+    });
+    CountingApp app;
+    rt.step();
+    if (c.hide)
+        SDL_HideWindow(rt.window());
+    else
+        rt.handleEvent(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_EQ(app.background, 0) << "not before the picture";
+    int steps = 1;
+    while (steps < 600 && rt.step() && app.background == 0) ++steps;
+    EXPECT_LT(steps, 60) << "the run waited";
+    EXPECT_EQ(app.background, c.backgrounds);
+    SDL_Surface* png = IMG_Load(file.c_str());
+    EXPECT_EQ(png != nullptr, c.written);
+    if (png) SDL_FreeSurface(png);
+    EXPECT_EQ(rt.exitCode(), c.written ? 0 : 1);
+    EXPECT_EQ(log.mentioning("no picture for " + file + ": the window is hidden or minimised at "), c.written ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Away, ScreenshotAwayTest,
+                         ::testing::Values(AwayCase{"Unfocused", false, false, true, 0},
+                                           AwayCase{"UnfocusedRunningOn", false, true, true, 1},
+                                           AwayCase{"Hidden", true, false, false, 0}),
+                         [](const ::testing::TestParamInfo<AwayCase>& i) { return std::string(i.param.name); });
 
 TEST(OptionsTest, CommandLineIsCheckedAndUnderstood) {
     struct Case {
