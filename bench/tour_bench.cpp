@@ -46,14 +46,14 @@
 
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Tour.h"
 #include "engine/command_line.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "platform/headless/inspect.h"
 #include "platform/sdl/sdl_runtime.h"
 #include "platform/sdl/sdl_stats.h"
-#include "tools/autoplay/Tour.h"
-#include "tools/autoplay/WindowDriver.h"
+#include "platform/sdl/window_driver.h"
 
 namespace {
 

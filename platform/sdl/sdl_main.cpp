@@ -12,8 +12,8 @@
 #ifdef PEBBLEWICK_HAVE_GAME
 #include "app/SceneRegistry.h"
 #include "app/StartOptions.h"
-#include "tools/autoplay/Tour.h"
-#include "tools/autoplay/WindowDriver.h"
+#include "autoplay/Tour.h"
+#include "platform/sdl/window_driver.h"
 #endif
 
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "platform/headless/inspect.h"
 #include "platform/headless/runtime.h"
-#include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
 

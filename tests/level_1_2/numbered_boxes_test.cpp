@@ -11,13 +11,13 @@
 
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/players/NumberedBoxes.h"
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
 #include "tests/support/play.h"
-#include "tools/autoplay/Autoplay.h"
-#include "tools/autoplay/players/NumberedBoxes.h"
 
 using eng::Vec2;
 using headless::Record;

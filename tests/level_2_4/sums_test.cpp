@@ -15,6 +15,7 @@
 #include "activities/category2/Level_2_4.h"
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/assets.h"
 #include "engine/button.h"
 #include "engine/label.h"
@@ -24,7 +25,6 @@
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
 #include "tests/support/play.h"
-#include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
 using headless::Record;

@@ -14,6 +14,7 @@
 
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -22,7 +23,6 @@
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
 #include "tests/support/play.h"
-#include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
 using headless::Record;

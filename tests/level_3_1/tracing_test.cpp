@@ -13,6 +13,7 @@
 #include "activities/category3/Level_3_1.h"
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/plist.h"
@@ -21,7 +22,6 @@
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
 #include "tests/support/play.h"
-#include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
 using headless::Record;

@@ -11,6 +11,7 @@
 #include "activities/category4/Level_4_1.h"
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -18,7 +19,6 @@
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
 #include "tests/support/play.h"
-#include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
 using headless::Record;

@@ -14,11 +14,11 @@
 #include "activities/category4/Level_4_1.h"
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/button.h"
 #include "engine/physics.h"
 #include "platform/headless/inspect.h"
 #include "platform/headless/runtime.h"
-#include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
 

@@ -13,6 +13,7 @@
 #include "activities/category4/Level_4_2.h"
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/button.h"
 #include "engine/draw_node.h"
 #include "engine/label.h"
@@ -20,7 +21,6 @@
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
 #include "tests/support/play.h"
-#include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
 using headless::Record;

@@ -21,6 +21,7 @@
 
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/assets.h"
 #include "engine/button.h"
 #include "engine/director.h"
@@ -28,7 +29,6 @@
 #include "engine/layer.h"
 #include "platform/headless/inspect.h"
 #include "platform/headless/runtime.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace play {
 

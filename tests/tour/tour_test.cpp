@@ -2,9 +2,9 @@
 // button of the home scene, each picture of its menu, the activity played to
 // its end, and the way back home through the popup (or the back button where
 // an activity has no popup), with every asset found. The tour itself is the
-// autoplayer's (tools/autoplay/Tour.h), the same one `pebblewick --autoplay`
+// autoplayer's (autoplay/Tour.h), the same one `pebblewick --autoplay`
 // plays in the window.
-#include "tools/autoplay/Tour.h"
+#include "autoplay/Tour.h"
 #include "engine/director.h"
 #include "tests/support/play.h"
 

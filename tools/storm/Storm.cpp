@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/layer.h"
 #include "engine/node.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace storm {
 

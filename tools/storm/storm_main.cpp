@@ -8,8 +8,8 @@
 
 #include "app/SceneRegistry.h"
 #include "app/StartOptions.h"
+#include "autoplay/Autoplay.h"
 #include "engine/command_line.h"
-#include "tools/autoplay/Autoplay.h"
 #include "tools/storm/Storm.h"
 
 int main(int argc, char** argv) {

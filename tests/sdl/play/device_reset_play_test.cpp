@@ -15,12 +15,12 @@
 
 #include "app/GameState.h"
 #include "app/SceneRegistry.h"
+#include "autoplay/Autoplay.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/render_texture.h"
 #include "platform/sdl/sdl_runtime.h"
 #include "tests/sdl/mouse_event.h"
-#include "tools/autoplay/Autoplay.h"
 
 using eng::Vec2;
 

@@ -3,9 +3,9 @@
 // to draw from, and the line goes to the dot of the next number.
 #include <vector>
 
+#include "autoplay/Autoplay.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/autoplay/Autoplay.h"
+#include "autoplay/Autoplay.h"
 
 namespace autoplay {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/Autoplay.h"
 #include "engine/label.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

@@ -2,9 +2,9 @@
 // for as its tag, and so does the coloured circle of that number in the grid.
 #include <vector>
 
+#include "autoplay/Autoplay.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

@@ -6,12 +6,12 @@
 
 #include "app/SceneRegistry.h"
 #include "app/StartOptions.h"
+#include "autoplay/Autoplay.h"
 #include "engine/command_line.h"
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "platform/headless/inspect.h"
 #include "platform/headless/runtime.h"
-#include "tools/autoplay/Autoplay.h"
 
 int main(int argc, char** argv) {
     game::StartChoice start;

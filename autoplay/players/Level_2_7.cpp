@@ -2,9 +2,9 @@
 // the card that tells its time; the child draws from the clock to that card.
 #include <vector>
 
+#include "autoplay/Autoplay.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "app/Layout.h"
+#include "autoplay/Autoplay.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

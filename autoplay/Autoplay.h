@@ -86,7 +86,7 @@ struct Player {
 };
 
 void registerPlayer(const std::string& scene, Player p);
-// Each activity's player lives in tools/autoplay/players/<Scene>.cpp and
+// Each activity's player lives in autoplay/players/<Scene>.cpp and
 // makes itself known with one line at namespace scope:
 //     static autoplay::RegisterPlayer reg("Level_1_1", {right, wrong});
 struct RegisterPlayer {

@@ -2,9 +2,9 @@
 // tag as the box of its small letter; the child draws from one to the other.
 #include <vector>
 
+#include "autoplay/Autoplay.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

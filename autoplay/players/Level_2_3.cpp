@@ -2,9 +2,9 @@
 // picture that matches it; the child drags that picture into the circle.
 #include <vector>
 
+#include "autoplay/Autoplay.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

@@ -3,11 +3,11 @@
 // the tile onto an empty box of the same letter.
 #include <vector>
 
+#include "autoplay/Autoplay.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

@@ -1,4 +1,4 @@
-#include "tools/autoplay/Tour.h"
+#include "autoplay/Tour.h"
 
 #include "app/GameState.h"
 #include "engine/button.h"

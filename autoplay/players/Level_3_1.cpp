@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autoplay/Autoplay.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

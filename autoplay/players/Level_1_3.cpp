@@ -1,5 +1,5 @@
 // Numbered boxes with seven pictures: played like the twelve-picture set.
-#include "tools/autoplay/players/NumberedBoxes.h"
+#include "autoplay/players/NumberedBoxes.h"
 
 namespace autoplay {
 namespace {

@@ -1,9 +1,9 @@
 // Picture matching: how a child finds the right move, read off the screen.
 #include <algorithm>
 
+#include "autoplay/Autoplay.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

@@ -6,9 +6,9 @@
 
 #include <functional>
 
+#include "autoplay/Autoplay.h"
 #include "engine/director.h"
 #include "platform/sdl/sdl_runtime.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace autoplay {
 

@@ -1,4 +1,4 @@
-#include "tools/autoplay/WindowDriver.h"
+#include "platform/sdl/window_driver.h"
 
 namespace autoplay {
 

@@ -1,4 +1,4 @@
-#include "tools/autoplay/Autoplay.h"
+#include "autoplay/Autoplay.h"
 
 #include <cmath>
 #include <map>

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "tools/autoplay/Autoplay.h"
+#include "autoplay/Autoplay.h"
 
 namespace autoplay::boxes {
 

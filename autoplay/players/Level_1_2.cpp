@@ -3,10 +3,10 @@
 // tags; a picture still in play carries its own number, a used-up one 100.
 #include <vector>
 
+#include "autoplay/Autoplay.h"
+#include "autoplay/players/NumberedBoxes.h"
 #include "engine/sprite.h"
 #include "platform/headless/inspect.h"
-#include "tools/autoplay/Autoplay.h"
-#include "tools/autoplay/players/NumberedBoxes.h"
 
 namespace autoplay {
 
