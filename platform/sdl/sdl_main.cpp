@@ -12,13 +12,17 @@
 #ifdef PEBBLEWICK_HAVE_GAME
 #include "app/SceneRegistry.h"
 #include "app/StartOptions.h"
+#endif
+// The autoplayer is the desktop program's alone: the Android library builds
+// this file without it (a phone is started with no options).
+#ifdef PEBBLEWICK_HAVE_AUTOPLAY
 #include "autoplay/Tour.h"
 #include "platform/sdl/window_driver.h"
 #endif
 
 namespace {
 
-#ifdef PEBBLEWICK_HAVE_GAME
+#ifdef PEBBLEWICK_HAVE_AUTOPLAY
 // --autoplay: the chosen scene played to its end, or the whole tour, in the
 // window; one JSON line for each activity played. Exit code 0 when all of it
 // was played to the end.
@@ -59,10 +63,13 @@ int main(int argc, char** argv) {
     cl.flag("--demo", "a scene of engine parts only", demo);
 #ifdef PEBBLEWICK_HAVE_GAME
     game::StartChoice start;
-    bool listScenes = false, autoplayOn = false;
-    double mistakes = 0;
+    bool listScenes = false;
     game::addStartOptions(cl, start, "start in this scene, with the shared state its menu item writes");
     cl.flag("--list-scenes", "print the names of the scenes and exit", listScenes);
+#endif
+#ifdef PEBBLEWICK_HAVE_AUTOPLAY
+    bool autoplayOn = false;
+    double mistakes = 0;
     cl.flag("--autoplay", "play --scene (or the whole tour) to its end as a child would, then exit", autoplayOn)
         .then([&opts] { opts.fixedStep = true; });
     cl.number("--mistakes", "FRACTION", "with --autoplay: before about this fraction of its right moves, a wrong one",
@@ -74,6 +81,8 @@ int main(int argc, char** argv) {
         for (const std::string& n : game::sceneNames()) std::printf("%s\n", n.c_str());
         return 0;
     }
+#endif
+#ifdef PEBBLEWICK_HAVE_AUTOPLAY
     if (autoplayOn && !start.scene.empty() && !autoplay::playerFor(start.scene))
         return cl.refuse("--scene", "no autoplayer for \"" + start.scene + "\"");
 #endif
@@ -107,7 +116,9 @@ int main(int argc, char** argv) {
         if (!s) return 2;  // logged: the scene cannot be built
         d.replaceScene(s, 0);
     }
+#ifdef PEBBLEWICK_HAVE_AUTOPLAY
     if (autoplayOn) return autoplayInWindow(rt, start.scene, mistakes, opts.seed);
+#endif
 #else
     d.setView(d.createView("Pebblewick"));
     d.getView()->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::ExactFit);
