@@ -1,5 +1,8 @@
 #include "app/GameState.h"
 
+#include "app/Level_1.h"
+
+#include <climits>
 #include <exception>
 
 #include "engine/log.h"
@@ -27,6 +30,22 @@ const std::vector<std::string> appriciationVocal = {
 };
 
 namespace game {
+
+// After the tables it reads. A category's selection takes the menu's item
+// numbers.
+const std::vector<SharedGlobal> kSharedGlobals = {
+    {"MUSIC", MUSIC, 0, 1},
+    {"STORE_LEVEL", STORE_LEVEL, 1, 4},
+    {"STORE_L1", STORE_L1, 1, Level_1::itemsIn(1)},
+    {"STORE_L2", STORE_L2, 1, Level_1::itemsIn(2)},
+    {"STORE_L3", STORE_L3, 1, Level_1::itemsIn(3)},
+    {"STORE_L4", STORE_L4, 1, Level_1::itemsIn(4)},
+    {"CHANGE_41", CHANGE_41, INT_MIN, INT_MAX},
+    {"VocalSound", VocalSound},
+    {"Idea_Sound", Idea_Sound},
+    {"whichChar", whichChar, 0, 25},
+    {"whichColor", whichColor, 0, (long long)pencilColors.size() - 1},
+};
 
 bool loadGameDictionary() {
     static const char* kFile = "gamedata.plist";

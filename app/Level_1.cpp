@@ -1,5 +1,6 @@
 #include "app/Level_1.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AdCall_Jni.h"
@@ -22,7 +23,6 @@ struct RowStart {
     int x;
 };
 struct Grid {
-    int items;
     int firstX, firstY;
     int step;
     int rowStep;
@@ -31,33 +31,19 @@ struct Grid {
 
 const Grid* gridFor(int level) {
     static const Grid grids[4] = {
-        {8, 270, 450, 300, 210, {{4, 270}, {7, 420}}},  // the short last row sits between the columns
-        {9, 270, 450, 300, 210, {{4, 270}, {7, 270}}},
-        {3, 340, 350, 450, 300, {{3, 565}}},  // the third one alone, centred below
-        {2, 340, 200, 450, 0, {}},
+        {270, 450, 300, 210, {{4, 270}, {7, 420}}},  // the short last row sits between the columns
+        {270, 450, 300, 210, {{4, 270}, {7, 270}}},
+        {340, 350, 450, 300, {{3, 565}}},  // the third one alone, centred below
+        {340, 200, 450, 0, {}},
     };
     if (level < 1 || level > 4) return nullptr;
     return &grids[level - 1];
 }
 
-// Which activity serves which item. Several items can share one activity,
-// which reads its selection global to know which of them it is.
-struct Route {
-    int level;
-    int firstItem, lastItem;
-    const char* scene;
-};
-const Route kRoutes[] = {
-    {1, 1, 6, "Level_1_1"}, {1, 7, 7, "Level_1_2"}, {1, 8, 8, "Level_1_3"}, {2, 1, 1, "Level_2_1"},
-    {2, 2, 2, "Level_2_2"}, {2, 3, 3, "Level_2_3"}, {2, 4, 5, "Level_2_4"}, {2, 6, 6, "Level_2_6"},
-    {2, 7, 7, "Level_2_7"}, {2, 8, 8, "Level_2_8"}, {2, 9, 9, "Level_2_9"}, {3, 1, 1, "Level_3_1"},
-    {3, 2, 2, "Level_3_2"}, {3, 3, 3, "Level_3_3"}, {4, 1, 1, "Level_4_1"}, {4, 2, 2, "Level_4_2"},
-};
-
-// The global each category's activities read their item from.
 // The files menu item n of a category needs, as a part of a delivery.
 std::string partFor(int level, int n) { return eng::strFormat("item-%d-%d", level, n); }
 
+// The global each category's activities read their item from.
 int* selectionFor(int level) {
     switch (level) {
         case 1: return &STORE_L1;
@@ -70,12 +56,35 @@ int* selectionFor(int level) {
 
 }  // namespace
 
+// Which activity serves which item, in menu order: the one list of the
+// menu's items, from which the menu's pictures, the tour, the tests, the
+// order of the registry's names and the range of each category's selection
+// global all come. Several items can share one activity, which reads its
+// selection global to know which of them it is. Built on first use, so the
+// shared state's table can read it while the program starts.
+const std::vector<Level_1::Route>& Level_1::routes() {
+    static const std::vector<Route> kRoutes = {
+        {1, 1, 6, "Level_1_1"}, {1, 7, 7, "Level_1_2"}, {1, 8, 8, "Level_1_3"}, {2, 1, 1, "Level_2_1"},
+        {2, 2, 2, "Level_2_2"}, {2, 3, 3, "Level_2_3"}, {2, 4, 5, "Level_2_4"}, {2, 6, 6, "Level_2_6"},
+        {2, 7, 7, "Level_2_7"}, {2, 8, 8, "Level_2_8"}, {2, 9, 9, "Level_2_9"}, {3, 1, 1, "Level_3_1"},
+        {3, 2, 2, "Level_3_2"}, {3, 3, 3, "Level_3_3"}, {4, 1, 1, "Level_4_1"}, {4, 2, 2, "Level_4_2"},
+    };
+    return kRoutes;
+}
+
+int Level_1::itemsIn(int level) {
+    int count = 0;
+    for (const Route& r : routes())
+        if (r.level == level) count = std::max(count, r.lastItem);
+    return count;
+}
+
 std::vector<eng::Vec2> Level_1::itemPositions(int level) {
     std::vector<eng::Vec2> out;
     const Grid* g = gridFor(level);
     if (!g) return out;
     eng::Vec2 p(float(g->firstX), float(g->firstY));
-    for (int n = 1; n <= g->items; ++n) {
+    for (int n = 1, items = itemsIn(level); n <= items; ++n) {
         if (n > 1) {
             bool newRow = false;
             for (const RowStart& r : g->rowStarts)
@@ -91,13 +100,13 @@ std::vector<eng::Vec2> Level_1::itemPositions(int level) {
 }
 
 std::string Level_1::sceneFor(int level, int n) {
-    for (const Route& r : kRoutes)
+    for (const Route& r : routes())
         if (r.level == level && n >= r.firstItem && n <= r.lastItem) return r.scene;
     return {};
 }
 
 bool Level_1::menuPlaceOf(const std::string& scene, int& level, int& item) {
-    for (const Route& r : kRoutes)
+    for (const Route& r : routes())
         if (scene == r.scene) {
             level = r.level;
             item = r.firstItem;
@@ -127,7 +136,7 @@ void Level_1::build() {
 
     const Grid* grid = gridFor(STORE_LEVEL);
     if (grid) {
-        itemCount = grid->items;
+        itemCount = itemsIn(STORE_LEVEL);
         firstX = grid->firstX;
         firstY = grid->firstY;
     } else {

@@ -22,6 +22,17 @@ public:
     // Back to the home scene.
     void Home_Method();
 
+    // Item firstItem to lastItem of category `level` opens `scene`.
+    struct Route {
+        int level;
+        int firstItem, lastItem;
+        const char* scene;
+    };
+    // Every menu item's activity, in menu order (app/Level_1.cpp's kRoutes).
+    static const std::vector<Route>& routes();
+    // How many items category `level` shows: its last routed item (0 for an
+    // unknown category).
+    static int itemsIn(int level);
     // Where item n (1-based) of a category sits, in the reference frame
     // (bottom centre of its picture); an empty list for an unknown category.
     static std::vector<eng::Vec2> itemPositions(int level);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
@@ -26,37 +25,17 @@ std::map<std::string, SceneFactory>& factories() {
     return f;
 }
 
-// "Level_2_7" -> {2, 7}; anything else sorts after the activities.
+// Where a scene comes in the menu: the home scene, the menu, then the
+// activities by their first menu item; anything else after them.
 std::pair<int, int> menuPlace(const std::string& name) {
     if (name == "HelloWorld") return {-2, 0};
     if (name == "Level_1") return {-1, 0};
-    int a = 0, b = 0;
-    char tail = 0;
-    if (std::sscanf(name.c_str(), "Level_%d_%d%c", &a, &b, &tail) == 2) return {a, b};
+    int level = 0, item = 0;
+    if (Level_1::menuPlaceOf(name, level, item)) return {level, item};
     return {INT_MAX, 0};
 }
 
-struct Global {
-    const char* name;
-    enum { Int, Id } type;
-    void* where;
-    long long lo, hi;  // values a scene can cope with
-    long long initial;
-};
-
-const Global kGlobals[] = {
-    {"MUSIC", Global::Int, &MUSIC, 0, 1, 1},
-    {"STORE_LEVEL", Global::Int, &STORE_LEVEL, 1, 4, 1},
-    {"STORE_L1", Global::Int, &STORE_L1, 1, 8, 1},
-    {"STORE_L2", Global::Int, &STORE_L2, 1, 9, 1},
-    {"STORE_L3", Global::Int, &STORE_L3, 1, 3, 1},
-    {"STORE_L4", Global::Int, &STORE_L4, 1, 2, 1},
-    {"CHANGE_41", Global::Int, &CHANGE_41, INT_MIN, INT_MAX, 1},
-    {"VocalSound", Global::Id, &VocalSound, 0, UINT32_MAX, 0},
-    {"Idea_Sound", Global::Id, &Idea_Sound, 0, UINT32_MAX, 0},
-    {"whichChar", Global::Int, &whichChar, 0, 25, 0},
-    {"whichColor", Global::Int, &whichColor, 0, 7, 0},
-};
+using Global = SharedGlobal;
 
 void store(const Global& g, long long v) {
     if (g.type == Global::Int)
@@ -118,7 +97,7 @@ namespace {
 // The global called `name` and the value `text` gives it; what is wrong
 // otherwise.
 std::string readSharedState(const std::string& name, const std::string& text, const Global*& global, long long& value) {
-    for (const Global& g : kGlobals)
+    for (const Global& g : kSharedGlobals)
         if (name == g.name) {
             global = &g;
             return eng::readDecimal(text, g.lo, g.hi, value);
@@ -148,7 +127,7 @@ bool setSharedState(const std::string& name, const std::string& value) {
 void selectAsTheMenuWould(const std::string& scene) { Level_1::selectAsTheMenuWould(scene); }
 
 void resetSharedState() {
-    for (const Global& g : kGlobals) store(g, g.initial);
+    for (const Global& g : kSharedGlobals) store(g, g.initial);
     GameDictionary = eng::plist::Value();
 }
 

@@ -17,7 +17,8 @@ namespace game {
 // a scene that could not be built. The reason is logged once and, when `why`
 // is given, written there.
 eng::Scene* createSceneByName(const std::string& name, std::string* why = nullptr);
-// The names createSceneByName knows, in menu order.
+// The names createSceneByName knows, in menu order: the home scene, the
+// menu, the activities by their first menu item, then any other.
 std::vector<std::string> sceneNames();
 
 // Sets a global of the shared game state from text ("MUSIC", "STORE_L1",
@@ -41,9 +42,13 @@ void nativeInit();
 // --- how a scene makes itself known ---------------------------------------
 //
 // The category menu opens activities by class name, so a new activity needs
-// no change here or in the menu. Its .cpp adds one line at namespace scope:
+// no change here. Its .cpp adds one line at namespace scope:
 //
 //     static game::RegisterScene<Level_2_7> registerLevel_2_7("Level_2_7");
+//
+// and its menu item is one line of the menu's routes (kRoutes in
+// app/Level_1.cpp), from which the menu, the tour and the order of
+// sceneNames() come.
 //
 // The class needs a static createScene() returning eng::Scene* (nullptr,
 // after logging why, when the scene cannot be built). Registration runs while

@@ -1,19 +1,19 @@
 #include "autoplay/Tour.h"
 
 #include "app/GameState.h"
+#include "app/Level_1.h"
 #include "engine/button.h"
 #include "platform/headless/inspect.h"
 
 namespace autoplay {
 
 const std::vector<TourStop>& tourStops() {
-    static const std::vector<TourStop> stops = {
-        {1, 1, "Level_1_1"}, {1, 2, "Level_1_1"}, {1, 3, "Level_1_1"}, {1, 4, "Level_1_1"}, {1, 5, "Level_1_1"},
-        {1, 6, "Level_1_1"}, {1, 7, "Level_1_2"}, {1, 8, "Level_1_3"}, {2, 1, "Level_2_1"}, {2, 2, "Level_2_2"},
-        {2, 3, "Level_2_3"}, {2, 4, "Level_2_4"}, {2, 5, "Level_2_4"}, {2, 6, "Level_2_6"}, {2, 7, "Level_2_7"},
-        {2, 8, "Level_2_8"}, {2, 9, "Level_2_9"}, {3, 1, "Level_3_1"}, {3, 2, "Level_3_2"}, {3, 3, "Level_3_3"},
-        {4, 1, "Level_4_1"}, {4, 2, "Level_4_2"},
-    };
+    static const std::vector<TourStop> stops = [] {
+        std::vector<TourStop> v;
+        for (const Level_1::Route& r : Level_1::routes())
+            for (int item = r.firstItem; item <= r.lastItem; ++item) v.push_back({r.level, item, r.scene});
+        return v;
+    }();
     return stops;
 }
 

@@ -18,7 +18,7 @@ struct TourStop {
     int category, item;
     const char* scene;
 };
-// Every menu item of every category, in menu order.
+// Every menu item of every category, in menu order (from the menu's routes).
 const std::vector<TourStop>& tourStops();
 
 struct StopResult {

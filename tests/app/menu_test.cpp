@@ -42,23 +42,31 @@ private:
     game::SceneFactory old_;
 };
 
-// Every item of every category with where it sits and what it opens.
+// Where each of today's items sits; what it opens is the menu's routes'
+// (Level_1::routes()).
 struct Item {
     int level, n;
     eng::Vec2 ref;
-    const char* scene;
 };
 const Item kItems[] = {
-    {1, 1, {270, 450}, "Level_1_1"}, {1, 2, {570, 450}, "Level_1_1"}, {1, 3, {870, 450}, "Level_1_1"},
-    {1, 4, {270, 240}, "Level_1_1"}, {1, 5, {570, 240}, "Level_1_1"}, {1, 6, {870, 240}, "Level_1_1"},
-    {1, 7, {420, 30}, "Level_1_2"},  {1, 8, {720, 30}, "Level_1_3"},  {2, 1, {270, 450}, "Level_2_1"},
-    {2, 2, {570, 450}, "Level_2_2"}, {2, 3, {870, 450}, "Level_2_3"}, {2, 4, {270, 240}, "Level_2_4"},
-    {2, 5, {570, 240}, "Level_2_4"}, {2, 6, {870, 240}, "Level_2_6"}, {2, 7, {270, 30}, "Level_2_7"},
-    {2, 8, {570, 30}, "Level_2_8"},  {2, 9, {870, 30}, "Level_2_9"},  {3, 1, {340, 350}, "Level_3_1"},
-    {3, 2, {790, 350}, "Level_3_2"}, {3, 3, {565, 50}, "Level_3_3"},  {4, 1, {340, 200}, "Level_4_1"},
-    {4, 2, {790, 200}, "Level_4_2"},
+    {1, 1, {270, 450}}, {1, 2, {570, 450}}, {1, 3, {870, 450}}, {1, 4, {270, 240}}, {1, 5, {570, 240}},
+    {1, 6, {870, 240}}, {1, 7, {420, 30}},  {1, 8, {720, 30}},  {2, 1, {270, 450}}, {2, 2, {570, 450}},
+    {2, 3, {870, 450}}, {2, 4, {270, 240}}, {2, 5, {570, 240}}, {2, 6, {870, 240}}, {2, 7, {270, 30}},
+    {2, 8, {570, 30}},  {2, 9, {870, 30}},  {3, 1, {340, 350}}, {3, 2, {790, 350}}, {3, 3, {565, 50}},
+    {4, 1, {340, 200}}, {4, 2, {790, 200}},
 };
-const int kCounts[5] = {0, 8, 9, 3, 2};
+
+// Every routed item of every category, in menu order.
+struct Routed {
+    int level, n;
+    std::string scene;
+};
+std::vector<Routed> routedItems() {
+    std::vector<Routed> v;
+    for (const Level_1::Route& r : Level_1::routes())
+        for (int n = r.firstItem; n <= r.lastItem; ++n) v.push_back({r.level, n, r.scene});
+    return v;
+}
 
 std::string picture(int level, int n) { return "Level_" + std::to_string(level) + "_L" + std::to_string(n) + ".png"; }
 std::string voice(int level, int n) { return "LS_L" + std::to_string(level) + "_" + std::to_string(n) + ".mp3"; }
@@ -98,10 +106,10 @@ TEST_F(MenuTest, EveryCategoryPlacesItsItemsAsTheTableSays) {
             EXPECT_TRUE(b->isTouchEnabled());
             EXPECT_TRUE(headless::isSeen(b));
         }
-        EXPECT_EQ(byImage(picture(level, kCounts[level] + 1)), nullptr);
+        EXPECT_EQ(byImage(picture(level, Level_1::itemsIn(level) + 1)), nullptr);
         // The same table, as the menu computes it.
         auto computed = Level_1::itemPositions(level);
-        ASSERT_EQ(int(computed.size()), kCounts[level]);
+        ASSERT_EQ(int(computed.size()), Level_1::itemsIn(level));
         for (const Item& it : kItems) {
             if (it.level != level) continue;
             EXPECT_EQ(computed[size_t(it.n - 1)], it.ref) << it.n;
@@ -127,16 +135,23 @@ TEST_F(MenuTest, BuildingTheMenuHidesTheBanner) {
 }
 
 TEST_F(MenuTest, RoutingTableNamesAnActivityForEveryItem) {
-    for (const Item& it : kItems) EXPECT_EQ(Level_1::sceneFor(it.level, it.n), it.scene) << it.level << "/" << it.n;
+    for (const Routed& it : routedItems()) {
+        EXPECT_EQ(Level_1::sceneFor(it.level, it.n), it.scene) << it.level << "/" << it.n;
+        EXPECT_TRUE(game::isSceneRegistered(it.scene)) << it.scene;
+    }
     for (int level = 1; level <= 4; ++level) {
+        EXPECT_GT(Level_1::itemsIn(level), 0) << level;
+        for (int n = 1; n <= Level_1::itemsIn(level); ++n)
+            EXPECT_NE(Level_1::sceneFor(level, n), "") << level << "/" << n;  // no gaps in a category
         EXPECT_EQ(Level_1::sceneFor(level, 0), "");
-        EXPECT_EQ(Level_1::sceneFor(level, kCounts[level] + 1), "");
+        EXPECT_EQ(Level_1::sceneFor(level, Level_1::itemsIn(level) + 1), "");
     }
     EXPECT_EQ(Level_1::sceneFor(5, 1), "");
+    EXPECT_EQ(Level_1::itemsIn(5), 0);
 }
 
 TEST_F(MenuTest, EveryItemWritesItsSelectionBeforeItsActivityIsBuilt) {
-    for (const Item& it : kItems) {
+    for (const Routed& it : routedItems()) {
         SCOPED_TRACE(std::to_string(it.level) + "/" + std::to_string(it.n));
         SwapScene probe(it.scene, &Probe::createScene);
         STORE_L1 = STORE_L2 = STORE_L3 = STORE_L4 = 99;  // nothing a tap could write

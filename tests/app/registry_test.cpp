@@ -110,9 +110,8 @@ TEST_F(RegistryTest, ASceneStartedDirectlyStillHasTheLetterData) {
 // without asking for anything the assets lack.
 TEST_F(RegistryTest, EveryActivityInTheBuildOpensFromItsItem) {
     int opened = 0;
-    const int counts[5] = {0, 8, 9, 3, 2};
     for (int level = 1; level <= 4; ++level)
-        for (int n = 1; n <= counts[level]; ++n) {
+        for (int n = 1; n <= Level_1::itemsIn(level); ++n) {
             std::string name = Level_1::sceneFor(level, n);
             if (!game::isSceneRegistered(name)) continue;
             SCOPED_TRACE(name + " from item " + std::to_string(n));
