@@ -9,39 +9,30 @@
 #include <array>
 #include <vector>
 
-#include "engine/draw_node.h"
-#include "frame/ActivityFrame.h"
+#include "frame/FourPairs.h"
 
-class Level_2_7 : public Activity<Level_2_7> {
+class Level_2_7 : public Activity<Level_2_7, FourPairs> {
 public:
     static constexpr const char* kName = "Level_2_7";
     static constexpr int kQuestions = 30;
-    static constexpr int kPairs = 4;
     void init();
 
     void Start_Pause(float dt) override;
 
 protected:
+    void onJoined(size_t k) override;
     void shrinkQuestion() override;
-    bool onTouchBegan(eng::Vec2 p) override;
-    void onTouchMoved(eng::Vec2 p) override;
-    void onTouchEnded(eng::Vec2 p) override;
 
 private:
     // h(i), the hour of clock i and card i: the shuffled pool's first entry
     // is left out, so the four hours always differ.
     int hour(int i) const { return hourPool[size_t(i + 1)]; }
 
-    // `held` (frame) is 1 + the clock whose line is being drawn, 0 for none.
-    int matched = 0;  // clocks joined in this question
+    // The starts are the clocks, the ends the cards, whose hidden hit areas
+    // are wider than the cards the child sees.
+    std::array<eng::Sprite*, kPairs>& clocks = starts;
+    std::array<eng::Sprite*, kPairs>& cards = ends;
     std::vector<int> hourPool;
-    std::vector<int> rowYs;
-    eng::Vec2 farSpot;
-    std::array<eng::Vec2, kPairs> clockSpot{}, cardSpot{};
     std::vector<int> cardStyles;
-    // Clock i and card i belong together. Both carry the tag i + 1 until
-    // they are joined, then 0.
-    std::array<eng::Sprite*, kPairs> clocks{}, tracers{}, cards{}, cardHits{};
     std::array<eng::Label*, kPairs> hourLabels{};
-    std::array<eng::DrawNode*, kPairs> lines{};
 };

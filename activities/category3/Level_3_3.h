@@ -9,38 +9,28 @@
 #include <array>
 #include <vector>
 
-#include "engine/draw_node.h"
-#include "frame/ActivityFrame.h"
+#include "frame/FourPairs.h"
 
-class Level_3_3 : public Activity<Level_3_3> {
+class Level_3_3 : public Activity<Level_3_3, FourPairs> {
 public:
     static constexpr const char* kName = "Level_3_3";
     static constexpr int kQuestions = 30;
-    static constexpr int kPairs = 4;
     void init();
 
     void Start_Pause(float dt) override;
 
 protected:
-    void shrinkQuestion() override;
-    bool onTouchBegan(eng::Vec2 p) override;
-    void onTouchMoved(eng::Vec2 p) override;
-    void onTouchEnded(eng::Vec2 p) override;
+    void onJoined(size_t k) override;
 
 private:
     // The character code of pair i (0 .. 3): the shuffled list's first entry
     // is left out, so the four letters always differ.
     int letter(int i) const { return alphabetCodes[size_t(i + 1)]; }
 
-    // `held` (frame) is the pair number 1 .. 4 whose line is being drawn, 0 for none.
-    int matchedPairs = 0;
+    // The starts are the capital letters' boxes, the ends the small ones';
+    // each box's marker lies under its middle.
+    std::array<eng::Sprite*, kPairs>& capitalBoxes = starts;
+    std::array<eng::Sprite*, kPairs>& smallBoxes = ends;
     std::vector<int> alphabetCodes;
-    std::vector<int> rowHeights;
-    eng::Vec2 farSpot;
-    std::array<eng::Vec2, kPairs> capitalPos{}, smallPos{};
-    // Box i of each column belongs to pair i + 1 and carries that tag until
-    // the pair is joined, then 0.
-    std::array<eng::Sprite*, kPairs> capitalBoxes{}, smallBoxes{}, capitalMarkers{}, smallMarkers{};
     std::array<eng::Label*, kPairs> capitalLabels{}, smallLabels{};
-    std::array<eng::DrawNode*, kPairs> pairLines{};
 };
