@@ -7,6 +7,7 @@
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "platform/headless/gesture.h"
 #include "platform/headless/inspect.h"
 
 namespace autoplay {
@@ -31,38 +32,6 @@ std::vector<std::string> playerNames() {
     return v;
 }
 
-eng::Layer* sceneLayer(eng::Node* scene) {
-    if (!scene) return nullptr;
-    for (eng::Node* c : scene->getChildren())
-        if (auto* l = dynamic_cast<eng::Layer*>(c)) return l;
-    return nullptr;
-}
-
-bool inputOpen(eng::Node* scene) {
-    eng::Layer* l = sceneLayer(scene);
-    return l && !l->listenersPaused();
-}
-
-bool popupShown(eng::Node* scene) {
-    for (eng::Node* n : headless::findByImage(scene, "Replay_BTN.png")) {
-        auto* b = dynamic_cast<eng::Button*>(n);
-        if (b && b->isTouchEnabled() && headless::isSeen(b)) return true;
-    }
-    return false;
-}
-
-eng::Node* newest(eng::Node* scene, const std::function<bool(eng::Node*)>& pred) {
-    eng::Node* best = nullptr;
-    for (eng::Node* n : headless::allNodes(scene))
-        if (pred(n) && (!best || n->orderOfArrival() > best->orderOfArrival())) best = n;
-    return best;
-}
-
-bool imageStartsWith(eng::Node* n, const std::string& prefix) {
-    auto* s = dynamic_cast<eng::Sprite*>(n);
-    return s && s->getFileName().rfind(prefix, 0) == 0;
-}
-
 eng::Node* Driver::scene() const { return eng::Director::get().getRunningScene(); }
 std::string Driver::sceneName() const { return eng::Director::get().runningSceneName(); }
 void Driver::advance(double seconds) { frames(int(std::lround(seconds * 60.0))); }
@@ -70,20 +39,8 @@ void Driver::touchDown(eng::Vec2 p) { eng::Director::get().touchBegan(0, p); }
 void Driver::touchMove(eng::Vec2 p) { eng::Director::get().touchMoved(0, p); }
 void Driver::touchUp(eng::Vec2 p) { eng::Director::get().touchEnded(0, p); }
 
-void Driver::tap(eng::Vec2 p) {
-    touchDown(p);
-    touchUp(p);
-}
-
-void Driver::drag(eng::Vec2 from, eng::Vec2 to, int steps) {
-    touchDown(from);
-    for (int i = 1; i <= steps; ++i) {
-        frames(1);
-        float f = float(i) / float(steps);
-        touchMove(from + (to - from) * f);
-    }
-    touchUp(to);
-}
+void Driver::tap(eng::Vec2 p) { headless::gesture::tap(*this, p); }
+void Driver::drag(eng::Vec2 from, eng::Vec2 to, int steps) { headless::gesture::drag(*this, from, to, steps); }
 
 namespace {
 void perform(Driver& d, const Move& m) {
@@ -117,11 +74,11 @@ Result play(Driver& rt, const Player& p, double mistakes, uint64_t seed, double 
     bool mistakeMade = false;  // one wrong try at most before each right move
     while (rt.now() - start < timeLimit && !rt.stopped()) {
         eng::Node* scene = rt.scene();
-        if (p.done ? p.done(scene) : popupShown(scene)) {
+        if (p.done ? p.done(scene) : headless::popupShown(scene)) {
             r.completed = true;
             break;
         }
-        std::optional<Move> right = inputOpen(scene) && p.right ? p.right(scene) : std::nullopt;
+        std::optional<Move> right = headless::inputOpen(scene) && p.right ? p.right(scene) : std::nullopt;
         if (right) {
             if (!mistakeMade && mistakes > 0 && p.wrong && coin(rng) < mistakes) {
                 if (auto w = p.wrong(scene, rng)) {

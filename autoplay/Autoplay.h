@@ -107,13 +107,6 @@ struct Result {
 Result play(Driver& d, const Player& p, double mistakes, uint64_t seed, double timeLimit = 3600);
 Result play(headless::Runtime& rt, const Player& p, double mistakes, uint64_t seed, double timeLimit = 3600);
 
-// Reading the screen.
-eng::Layer* sceneLayer(eng::Node* scene);
-bool inputOpen(eng::Node* scene);   // the scene's own listeners are listening
-bool popupShown(eng::Node* scene);  // home and replay answer on the popup
-// The sprite made last among those the predicate accepts (the current
-// question's nodes are the newest).
-eng::Node* newest(eng::Node* scene, const std::function<bool(eng::Node*)>& pred);
-bool imageStartsWith(eng::Node* n, const std::string& prefix);
+// Reading the screen: platform/headless/inspect.h.
 
 }  // namespace autoplay

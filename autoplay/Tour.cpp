@@ -17,17 +17,6 @@ const std::vector<TourStop>& tourStops() {
     return stops;
 }
 
-namespace {
-
-// A button of the completion popup that the child can press now.
-eng::Button* popupButton(eng::Node* scene, const std::string& image) {
-    for (eng::Node* n : headless::findByImage(scene, image))
-        if (auto* b = dynamic_cast<eng::Button*>(n); b && b->isTouchEnabled() && headless::isSeen(b)) return b;
-    return nullptr;
-}
-
-}  // namespace
-
 TourResult tour(Driver& d, double mistakes, double timeLimit, const std::function<void(const StopResult&)>& stopDone) {
     TourResult out;
     auto tapImage = [&](const std::string& image) {
@@ -78,7 +67,7 @@ TourResult tour(Driver& d, double mistakes, double timeLimit, const std::functio
         }
         d.advance(1.0);
         // Home from the popup where there is one, otherwise back to the menu.
-        if (eng::Button* home = popupButton(d.scene(), "Home_BTN.png")) {
+        if (eng::Button* home = headless::pressableButton(d.scene(), "Home_BTN.png")) {
             d.tap(headless::centreOf(home));
         } else if (!tapImage("Back_BTN.png")) {
             out.stops.push_back(r);

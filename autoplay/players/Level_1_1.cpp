@@ -13,11 +13,12 @@ namespace {
 // that matches it.
 struct Matching {
     static eng::Node* target(eng::Node* scene) {
-        return newest(scene, [](eng::Node* n) { return imageStartsWith(n, "L1_Item_") && n->getOpacity() == 100; });
+        return headless::newest(
+            scene, [](eng::Node* n) { return headless::imageStartsWith(n, "L1_Item_") && n->getOpacity() == 100; });
     }
     static eng::Node* piece(eng::Node* scene, int n) {
-        return newest(scene, [n](eng::Node* x) {
-            return imageStartsWith(x, "L1_Item_") && x->getOpacity() == 255 && x->getTag() == n &&
+        return headless::newest(scene, [n](eng::Node* x) {
+            return headless::imageStartsWith(x, "L1_Item_") && x->getOpacity() == 255 && x->getTag() == n &&
                    x->getLocalZOrder() >= 1;
         });
     }

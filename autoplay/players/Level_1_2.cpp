@@ -17,8 +17,8 @@ bool onScreen(eng::Node* n) {
     return headless::isSeen(n) && p.x >= 0 && p.x <= 1136 && p.y >= 0 && p.y <= 640;
 }
 
-bool isPicture(eng::Node* n) { return imageStartsWith(n, "L1_Item_") && n->getLocalZOrder() >= 1; }
-bool isBox(eng::Node* n) { return imageStartsWith(n, "L1_Item_") && n->getLocalZOrder() == 0; }
+bool isPicture(eng::Node* n) { return headless::imageStartsWith(n, "L1_Item_") && n->getLocalZOrder() >= 1; }
+bool isBox(eng::Node* n) { return headless::imageStartsWith(n, "L1_Item_") && n->getLocalZOrder() == 0; }
 
 }  // namespace
 

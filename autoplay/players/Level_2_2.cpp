@@ -16,7 +16,8 @@ struct CountingToThirty {
     // The pictures to count: grown in and in sight.
     static int pictures(eng::Node* scene) {
         int n = 0;
-        for (eng::Node* p : headless::findAll(scene, [](eng::Node* x) { return imageStartsWith(x, "L26_Item_"); })) {
+        for (eng::Node* p :
+             headless::findAll(scene, [](eng::Node* x) { return headless::imageStartsWith(x, "L26_Item_"); })) {
             if (!headless::isSeen(p)) continue;
             if (p->getTag() == 1 && p->isRunningAnyAction()) return -1;  // still growing in
             ++n;
@@ -24,12 +25,12 @@ struct CountingToThirty {
         return n;
     }
     static eng::Node* answerBox(eng::Node* scene) {
-        return newest(scene, [](eng::Node* n) { return imageStartsWith(n, "L26_Box.png"); });
+        return headless::newest(scene, [](eng::Node* n) { return headless::imageStartsWith(n, "L26_Box.png"); });
     }
     // The number boxes of this question, fully grown, and the numbers on them.
     static std::vector<eng::Node*> boxes(eng::Node* scene) {
         auto v = headless::findAll(scene, [](eng::Node* n) {
-            return imageStartsWith(n, "L26_Box_") && headless::isSeen(n) && !n->isRunningAnyAction();
+            return headless::imageStartsWith(n, "L26_Box_") && headless::isSeen(n) && !n->isRunningAnyAction();
         });
         return v.size() == 4 ? v : std::vector<eng::Node*>{};
     }

@@ -12,11 +12,11 @@ namespace {
 
 struct CoinMatching {
     static eng::Node* circle(eng::Node* scene) {
-        return newest(scene, [](eng::Node* n) { return imageStartsWith(n, "L23_Circle_"); });
+        return headless::newest(scene, [](eng::Node* n) { return headless::imageStartsWith(n, "L23_Circle_"); });
     }
     static eng::Node* coin(eng::Node* scene, int n) {
-        return newest(scene, [n](eng::Node* x) {
-            return imageStartsWith(x, "L2_Item_") && x->getTag() == n && x->getLocalZOrder() >= 1;
+        return headless::newest(scene, [n](eng::Node* x) {
+            return headless::imageStartsWith(x, "L2_Item_") && x->getTag() == n && x->getLocalZOrder() >= 1;
         });
     }
     static std::optional<Move> right(eng::Node* scene) {

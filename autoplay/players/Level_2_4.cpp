@@ -12,12 +12,13 @@ namespace {
 
 struct Sums {
     static eng::Node* answerBox(eng::Node* scene) {
-        return newest(scene, [](eng::Node* n) { return headless::isSeen(n) && imageStartsWith(n, "L24_Box.png"); });
+        return headless::newest(
+            scene, [](eng::Node* n) { return headless::isSeen(n) && headless::imageStartsWith(n, "L24_Box.png"); });
     }
     // The candidate boxes of this question, grown in and at rest.
     static std::vector<eng::Node*> candidates(eng::Node* scene) {
         return headless::findAll(scene, [](eng::Node* n) {
-            return imageStartsWith(n, "L24_Box_") && n->getLocalZOrder() >= 1 && headless::isSeen(n) &&
+            return headless::imageStartsWith(n, "L24_Box_") && n->getLocalZOrder() >= 1 && headless::isSeen(n) &&
                    !n->isRunningAnyAction();
         });
     }

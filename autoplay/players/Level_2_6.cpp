@@ -17,15 +17,15 @@ struct CountingToTen {
     static int pictures(eng::Node* scene) {
         auto v = headless::findAll(scene, [](eng::Node* n) {
             eng::Vec2 c = headless::centreOf(n);
-            return imageStartsWith(n, "L26_Item_") && headless::isSeen(n) && c.x >= 0 && c.x <= 1136 && c.y >= 0 &&
-                   c.y <= 640;
+            return headless::imageStartsWith(n, "L26_Item_") && headless::isSeen(n) && c.x >= 0 && c.x <= 1136 &&
+                   c.y >= 0 && c.y <= 640;
         });
         return int(v.size());
     }
     // The ten boxes of this question, grown in.
     static std::vector<eng::Node*> boxes(eng::Node* scene) {
         auto v = headless::findAll(scene, [](eng::Node* n) {
-            return imageStartsWith(n, "L26_Box_") && headless::isSeen(n) && n->getScaleX() > 0.5f;
+            return headless::imageStartsWith(n, "L26_Box_") && headless::isSeen(n) && n->getScaleX() > 0.5f;
         });
         return v.size() == 10 ? v : std::vector<eng::Node*>{};
     }

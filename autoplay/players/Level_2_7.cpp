@@ -15,7 +15,7 @@ struct ClockReading {
     // areas lie under the background).
     static std::vector<eng::Node*> shown(eng::Node* scene, const char* prefix) {
         return headless::findAll(scene, [prefix](eng::Node* n) {
-            return imageStartsWith(n, prefix) && n->getLocalZOrder() >= 1 && headless::isSeen(n);
+            return headless::imageStartsWith(n, prefix) && n->getLocalZOrder() >= 1 && headless::isSeen(n);
         });
     }
     static eng::Node* withTag(const std::vector<eng::Node*>& v, int tag) {

@@ -18,14 +18,14 @@ struct MissingNumbers {
     // The empty places of the row, grown in.
     static std::vector<eng::Node*> gaps(eng::Node* scene) {
         return headless::findAll(scene, [](eng::Node* n) {
-            return imageStartsWith(n, "L28_Circle.png") && n->getLocalZOrder() == 0 && headless::isSeen(n) &&
+            return headless::imageStartsWith(n, "L28_Circle.png") && n->getLocalZOrder() == 0 && headless::isSeen(n) &&
                    onScreen(n) && !n->isRunningAnyAction();
         });
     }
     // The circles in the grid that can still be picked up, grown in.
     static std::vector<eng::Node*> pieces(eng::Node* scene) {
         return headless::findAll(scene, [](eng::Node* n) {
-            return imageStartsWith(n, "L28_Circle_") && n->getLocalZOrder() >= 1 && n->getTag() >= 1 &&
+            return headless::imageStartsWith(n, "L28_Circle_") && n->getLocalZOrder() >= 1 && n->getTag() >= 1 &&
                    n->getTag() <= 25 && headless::isSeen(n) && onScreen(n) && !n->isRunningAnyAction();
         });
     }

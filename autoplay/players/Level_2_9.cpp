@@ -23,7 +23,7 @@ struct MoreOrLess {
     static int count(eng::Node* frame) {
         int n = 0;
         for (eng::Node* c : frame->getChildren())
-            if (imageStartsWith(c, "L26_Item_") && headless::isSeen(c) && c->getPositionX() < 10000) ++n;
+            if (headless::imageStartsWith(c, "L26_Item_") && headless::isSeen(c) && c->getPositionX() < 10000) ++n;
         return n;
     }
     // 1 for "More", 0 for "Less", -1 when no question is shown.

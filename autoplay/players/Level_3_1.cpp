@@ -23,22 +23,22 @@ struct Tracing {
     // them is a child of the letter picture, not of the layer.
     static std::vector<Stroke> strokes(eng::Node* scene) {
         std::vector<Stroke> out;
-        eng::Layer* layer = sceneLayer(scene);
+        eng::Layer* layer = headless::sceneLayer(scene);
         if (!layer) return out;
         std::vector<eng::Node*> nodes(layer->getChildren().begin(), layer->getChildren().end());
         std::sort(nodes.begin(), nodes.end(),
                   [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
         for (eng::Node* n : nodes) {
-            if (imageStartsWith(n, "capital_alphabet_")) {
+            if (headless::imageStartsWith(n, "capital_alphabet_")) {
                 out.push_back({n, {}});
-            } else if (!out.empty() && imageStartsWith(n, "brush.png")) {
+            } else if (!out.empty() && headless::imageStartsWith(n, "brush.png")) {
                 out.back().points.push_back(n->getPosition());
             }
         }
         return out;
     }
     static eng::Node* tracer(eng::Node* scene) {
-        return newest(scene, [](eng::Node* n) { return imageStartsWith(n, "moving_object_"); });
+        return headless::newest(scene, [](eng::Node* n) { return headless::imageStartsWith(n, "moving_object_"); });
     }
     static bool same(eng::Vec2 a, eng::Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
 

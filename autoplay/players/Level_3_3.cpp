@@ -14,7 +14,8 @@ struct LetterPairs {
     // The letter boxes the child sees, capital (left) or small (right) column.
     static std::vector<eng::Node*> boxes(eng::Node* scene, bool capital) {
         return headless::findAll(scene, [capital](eng::Node* n) {
-            return imageStartsWith(n, "L26_Box_") && headless::isSeen(n) && (n->getPositionX() < 568) == capital;
+            return headless::imageStartsWith(n, "L26_Box_") && headless::isSeen(n) &&
+                   (n->getPositionX() < 568) == capital;
         });
     }
     static eng::Node* withTag(const std::vector<eng::Node*>& v, int tag) {

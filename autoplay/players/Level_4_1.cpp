@@ -20,7 +20,7 @@ struct Bubbles {
 
     // The alphabet spelled so far: the label at the top centre of the layer.
     static std::string spelled(eng::Node* scene) {
-        eng::Layer* layer = sceneLayer(scene);
+        eng::Layer* layer = headless::sceneLayer(scene);
         if (!layer) return {};
         eng::Vec2 spot = Layout::current().at(512, 600);
         for (eng::Node* n : layer->getChildren())
@@ -35,10 +35,10 @@ struct Bubbles {
     // Bubbles in the box whose letter a finger can reach on the screen.
     static std::vector<eng::Node*> reachable(eng::Node* scene) {
         std::vector<eng::Node*> out;
-        eng::Layer* layer = sceneLayer(scene);
+        eng::Layer* layer = headless::sceneLayer(scene);
         if (!layer) return out;
         for (eng::Node* n : layer->getChildren()) {
-            if (!imageStartsWith(n, "L41_Item_")) continue;
+            if (!headless::imageStartsWith(n, "L41_Item_")) continue;
             eng::Vec2 c = n->getPosition();
             if (c.x > 0 && c.x < kScreenW && c.y > 0 && c.y < kScreenH - 4) out.push_back(n);
         }

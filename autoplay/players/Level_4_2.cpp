@@ -17,8 +17,8 @@ struct ConnectTheDots {
     static std::vector<eng::Node*> shown(eng::Node* scene) {
         return headless::findAll(scene, [](eng::Node* n) {
             eng::Vec2 p = n->getPosition();
-            return imageStartsWith(n, "L42_Dot_") && headless::isSeen(n) && !n->isRunningAnyAction() && p.x >= 0 &&
-                   p.x <= 1136 && p.y >= 0 && p.y <= 640;
+            return headless::imageStartsWith(n, "L42_Dot_") && headless::isSeen(n) && !n->isRunningAnyAction() &&
+                   p.x >= 0 && p.x <= 1136 && p.y >= 0 && p.y <= 640;
         });
     }
     static eng::Node* withTag(const std::vector<eng::Node*>& v, int tag) {

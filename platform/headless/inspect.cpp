@@ -8,6 +8,7 @@
 #include "engine/assets.h"
 #include "engine/button.h"
 #include "engine/label.h"
+#include "engine/layer.h"
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
@@ -50,6 +51,38 @@ std::vector<eng::Node*> findByImage(eng::Node* root, const std::string& file) {
         if (auto* b = dynamic_cast<eng::Button*>(n)) return b->getNormalFile() == file || b->currentFile() == file;
         return imageOf(n) == file;
     });
+}
+
+eng::Node* newest(eng::Node* root, const std::function<bool(eng::Node*)>& pred) {
+    eng::Node* best = nullptr;
+    for (eng::Node* n : allNodes(root))
+        if (pred(n) && (!best || n->orderOfArrival() > best->orderOfArrival())) best = n;
+    return best;
+}
+
+bool imageStartsWith(eng::Node* n, const std::string& prefix) {
+    auto* s = dynamic_cast<eng::Sprite*>(n);
+    return s && s->getFileName().rfind(prefix, 0) == 0;
+}
+
+eng::Button* pressableButton(eng::Node* root, const std::string& file) {
+    for (eng::Node* n : findByImage(root, file))
+        if (auto* b = dynamic_cast<eng::Button*>(n); b && b->isTouchEnabled() && isSeen(b)) return b;
+    return nullptr;
+}
+
+bool popupShown(eng::Node* scene) { return pressableButton(scene, "Replay_BTN.png") != nullptr; }
+
+eng::Layer* sceneLayer(eng::Node* scene) {
+    if (!scene) return nullptr;
+    for (eng::Node* c : scene->getChildren())
+        if (auto* l = dynamic_cast<eng::Layer*>(c)) return l;
+    return nullptr;
+}
+
+bool inputOpen(eng::Node* scene) {
+    eng::Layer* l = sceneLayer(scene);
+    return l && !l->listenersPaused();
 }
 
 std::vector<eng::Node*> findByText(eng::Node* root, const std::string& text) {

@@ -11,8 +11,10 @@
 #include "engine/math.h"
 
 namespace eng {
+class Button;
+class Layer;
 class Node;
-}
+}  // namespace eng
 
 namespace headless {
 
@@ -34,6 +36,21 @@ std::vector<eng::Node*> findByTag(eng::Node* root, int tag);
 // The first match, or nullptr.
 eng::Node* firstByImage(eng::Node* root, const std::string& file);
 eng::Node* firstByText(eng::Node* root, const std::string& text);
+
+// The node made last among those the predicate accepts (a question's nodes
+// are the newest), or nullptr.
+eng::Node* newest(eng::Node* root, const std::function<bool(eng::Node*)>& pred);
+// A sprite showing a picture whose bare file name starts with `prefix`.
+bool imageStartsWith(eng::Node* n, const std::string& prefix);
+// A button showing the picture that the child can press now: it takes
+// touches and can be seen. nullptr for none.
+eng::Button* pressableButton(eng::Node* root, const std::string& file);
+// The completion popup is up: its replay button can be pressed.
+bool popupShown(eng::Node* scene);
+// The scene's own layer (its first child that is a layer), or nullptr.
+eng::Layer* sceneLayer(eng::Node* scene);
+// The scene's own listeners are listening (not paused between questions).
+bool inputOpen(eng::Node* scene);
 
 // Centre of the node's box in scene (design) space: where a finger would touch it.
 eng::Vec2 centreOf(const eng::Node* n);

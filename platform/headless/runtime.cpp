@@ -9,6 +9,7 @@
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "platform/headless/gesture.h"
 
 namespace headless {
 
@@ -266,20 +267,8 @@ void Runtime::touchDown(eng::Vec2 p, int id) { Director::get().touchBegan(id, p)
 void Runtime::touchMove(eng::Vec2 p, int id) { Director::get().touchMoved(id, p); }
 void Runtime::touchUp(eng::Vec2 p, int id) { Director::get().touchEnded(id, p); }
 
-void Runtime::tap(eng::Vec2 p) {
-    touchDown(p);
-    touchUp(p);
-}
-
-void Runtime::drag(eng::Vec2 from, eng::Vec2 to, int steps) {
-    touchDown(from);
-    for (int i = 1; i <= steps; ++i) {
-        frames(1);
-        float f = float(i) / float(steps);
-        touchMove(from + (to - from) * f);
-    }
-    touchUp(to);
-}
+void Runtime::tap(eng::Vec2 p) { gesture::tap(*this, p); }
+void Runtime::drag(eng::Vec2 from, eng::Vec2 to, int steps) { gesture::drag(*this, from, to, steps); }
 
 void Runtime::key(int code) { Director::get().keyReleased(code); }
 

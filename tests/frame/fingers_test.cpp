@@ -110,7 +110,7 @@ Played play(const Case& c, Other other) {
     std::optional<autoplay::Move> right;
     for (int i = 0; i < 600 && !right; ++i) {
         rt.frames(1);
-        if (autoplay::inputOpen(rt.scene())) right = player->right(rt.scene());
+        if (headless::inputOpen(rt.scene())) right = player->right(rt.scene());
     }
     rt.advance(0.5);  // everything grown in
     right = player->right(rt.scene());

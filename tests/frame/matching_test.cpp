@@ -33,12 +33,12 @@ protected:
         startScene("Level_1_1");
     }
     eng::Node* target() {
-        return autoplay::newest(
-            scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "L1_Item_") && n->getOpacity() == 100; });
+        return headless::newest(
+            scene(), [](eng::Node* n) { return headless::imageStartsWith(n, "L1_Item_") && n->getOpacity() == 100; });
     }
     eng::Node* piece(int n) {
-        return autoplay::newest(scene(), [n](eng::Node* x) {
-            return autoplay::imageStartsWith(x, "L1_Item_") && x->getOpacity() == 255 && x->getTag() == n &&
+        return headless::newest(scene(), [n](eng::Node* x) {
+            return headless::imageStartsWith(x, "L1_Item_") && x->getOpacity() == 255 && x->getTag() == n &&
                    x->getLocalZOrder() >= 1;
         });
     }
@@ -107,15 +107,15 @@ TEST_F(MatchingTest, TheLastAnswerBringsWelldoneThenThePopupWithOnlyHomeAndRepla
     for (int q = 1; q <= 20; ++q) t = answer();
     ASSERT_NO_FATAL_FAILURE(expectWelldoneThreeSecondsAfter(t));
     EXPECT_EQ(counterText(), "20/20");
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(1.0);  // the shower: a rising picture every 0.1 s
     EXPECT_GE(
-        headless::findAll(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "Effect_Item_"); }).size(),
+        headless::findAll(scene(), [](eng::Node* n) { return headless::imageStartsWith(n, "Effect_Item_"); }).size(),
         9u);
     rt.advance(0.95);
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(0.05);
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     rt.advance(1.0);
 
     // Back button and back key are dead now; the pictures under the dimmer too.

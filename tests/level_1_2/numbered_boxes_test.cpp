@@ -100,7 +100,7 @@ protected:
     std::map<int, eng::Node*> board() {
         std::map<int, eng::Node*> m;
         for (eng::Node* n : headless::findAll(scene(), [](eng::Node* x) {
-                 return autoplay::imageStartsWith(x, "L1_Item_") && x->getLocalZOrder() == 0 && onScreen(x);
+                 return headless::imageStartsWith(x, "L1_Item_") && x->getLocalZOrder() == 0 && onScreen(x);
              }))
             m[n->getTag()] = n;
         return m;
@@ -109,7 +109,7 @@ protected:
     // empty boxes left by the filled ones).
     std::vector<eng::Node*> tray() {
         return headless::findAll(scene(), [](eng::Node* x) {
-            return autoplay::imageStartsWith(x, "L1_Item_") && x->getLocalZOrder() >= 1 && onScreen(x);
+            return headless::imageStartsWith(x, "L1_Item_") && x->getLocalZOrder() >= 1 && onScreen(x);
         });
     }
     eng::Node* freePicture(int n) {
@@ -431,9 +431,9 @@ TEST_P(NumberedBoxesTest, FifteenQuestionsBringWelldoneAndThePopupThenReplayStar
     }
     ASSERT_NO_FATAL_FAILURE(expectWelldoneThreeSecondsAfter(t));
     EXPECT_EQ(counterText(), "15/15");
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(2.0);
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     EXPECT_FALSE(open());
 
     rt.advance(1.0);

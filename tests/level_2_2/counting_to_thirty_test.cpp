@@ -39,24 +39,24 @@ protected:
         STORE_L2 = 2;
         startScene("Level_2_2");
         pictures = inArrival([](eng::Node* n) {
-            return autoplay::imageStartsWith(n, "L22_Item_") || autoplay::imageStartsWith(n, "L26_Item_");
+            return headless::imageStartsWith(n, "L22_Item_") || headless::imageStartsWith(n, "L26_Item_");
         });
         ASSERT_EQ(pictures.size(), 30u);
     }
 
     // The current question, read off the screen.
     eng::Sprite* answerBox() {
-        return inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Box.png"); }).back();
+        return inArrival([](eng::Node* n) { return headless::imageStartsWith(n, "L26_Box.png"); }).back();
     }
     // Number box n (1 to 4, left to right) of this question: the newest with
     // its tag (a dragged box comes to the front, so the order of making
     // does not tell the places apart).
     eng::Sprite* box(int n) {
-        auto v = inArrival([n](eng::Node* x) { return autoplay::imageStartsWith(x, "L26_Box_") && x->getTag() == n; });
+        auto v = inArrival([n](eng::Node* x) { return headless::imageStartsWith(x, "L26_Box_") && x->getTag() == n; });
         return v.back();
     }
     eng::Sprite* dot(int k) {  // 0: the answer box's, 1 to 4: the number boxes'
-        auto v = inArrival([](eng::Node* x) { return autoplay::imageStartsWith(x, "dott_sprite"); });
+        auto v = inArrival([](eng::Node* x) { return headless::imageStartsWith(x, "dott_sprite"); });
         return v[v.size() - 5 + size_t(k)];
     }
     int number(int n) { return std::stoi(textOn(box(n))); }
@@ -349,9 +349,9 @@ TEST_F(CountingToThirtyTest, TheTwentiethRightDropOpensThePopupAndTheCounterStay
     EXPECT_NEAR(well[0].t, t + 3, 1e-6);
     EXPECT_TRUE(headless::isSeen(box(rightBox()))) << "the last question stays on screen";
     rt.advance(1.95);
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(0.1);
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     EXPECT_EQ(counterText(), "20/20");
     EXPECT_FALSE(button("Back_BTN.png")->isTouchEnabled());
 }

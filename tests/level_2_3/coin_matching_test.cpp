@@ -56,18 +56,18 @@ protected:
         startScene("Level_2_3");
     }
     eng::Node* circle() {
-        return autoplay::newest(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "L23_Circle_"); });
+        return headless::newest(scene(), [](eng::Node* n) { return headless::imageStartsWith(n, "L23_Circle_"); });
     }
     std::string circleText() { return textOn(circle()); }
     eng::Node* coin(int n) {
-        return autoplay::newest(scene(), [n](eng::Node* x) {
-            return autoplay::imageStartsWith(x, "L2_Item_") && x->getTag() == n && x->getLocalZOrder() >= 1;
+        return headless::newest(scene(), [n](eng::Node* x) {
+            return headless::imageStartsWith(x, "L2_Item_") && x->getTag() == n && x->getLocalZOrder() >= 1;
         });
     }
     // The hit dot at the circle's centre (the drag markers are parked far off).
     eng::Node* targetDot() {
-        return autoplay::newest(scene(), [](eng::Node* n) {
-            return autoplay::imageStartsWith(n, "dott_sprite") && n->getPosition().x < 2000;
+        return headless::newest(scene(), [](eng::Node* n) {
+            return headless::imageStartsWith(n, "dott_sprite") && n->getPosition().x < 2000;
         });
     }
     int rightCoin() { return circle()->getTag(); }
@@ -281,11 +281,11 @@ TEST_F(CoinMatchingTest, TheFifteenthCoinBringsThePopupAndTheLastCoinsStay) {
     ASSERT_EQ(well.size(), 1u);
     EXPECT_NEAR(well[0].t, t + 3, 1e-6);
     EXPECT_EQ(played("Vocal_S_").size(), 14u);
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(1.95);
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(0.05);
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     rt.advance(1.0);
     EXPECT_EQ(counterText(), "15/15");
     for (eng::Node* n : last) EXPECT_GT(n->getScaleX(), 0.f);
@@ -311,7 +311,7 @@ TEST_F(CoinMatchingTest, HomeOnThePopupLeadsHome) {
     start();
     for (int q = 1; q <= 15; ++q) answer();
     rt.advance(6.0);
-    ASSERT_TRUE(autoplay::popupShown(scene()));
+    ASSERT_TRUE(headless::popupShown(scene()));
     rt.tap(headless::centreOf(button("Home_BTN.png")));
     auto c = sceneChanges();
     EXPECT_EQ(c.back().to, "HelloWorld");

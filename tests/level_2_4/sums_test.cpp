@@ -66,9 +66,9 @@ struct Question {
 // The newest question under `root`: the boxes, labels and dots made last.
 Question readQuestion(eng::Node* root) {
     Question q;
-    auto boxes = inArrival(root, [](eng::Node* n) { return autoplay::imageStartsWith(n, "L24_Box_"); });
-    auto answers = inArrival(root, [](eng::Node* n) { return autoplay::imageStartsWith(n, "L24_Box.png"); });
-    auto dots = inArrival(root, [](eng::Node* n) { return autoplay::imageStartsWith(n, "dott_sprite"); });
+    auto boxes = inArrival(root, [](eng::Node* n) { return headless::imageStartsWith(n, "L24_Box_"); });
+    auto answers = inArrival(root, [](eng::Node* n) { return headless::imageStartsWith(n, "L24_Box.png"); });
+    auto dots = inArrival(root, [](eng::Node* n) { return headless::imageStartsWith(n, "dott_sprite"); });
     auto ops = inArrival(root, [](eng::Node* n) {
         auto* l = as<eng::Label>(n);
         return l && (l->getString() == "+" || l->getString() == "-");
@@ -207,7 +207,7 @@ TEST_P(SumsTest, EveryQuestionIsARightSumWithExactlyOneRightResultOffered) {
 
 TEST_P(SumsTest, OperandsStayInRangeAndEveryNumberTheyNeedHasAVoice) {
     start();
-    auto* layer = as<Level_2_4>(autoplay::sceneLayer(scene()));
+    auto* layer = as<Level_2_4>(headless::sceneLayer(scene()));
     ASSERT_NE(layer, nullptr);
     std::set<int> spoken;
     std::set<int> secondAt30;
@@ -465,9 +465,9 @@ TEST_P(SumsTest, TheTwentiethRightDropBringsThePopupAndTheCounterStaysAtTwenty) 
     ASSERT_NO_FATAL_FAILURE(expectWelldoneThreeSecondsAfter(t));
     EXPECT_TRUE(full(q.boxA)) << "the last sum stays on screen";
     rt.advance(1.95);
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(0.05);
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     EXPECT_EQ(counterText(), "20/20");
     rt.advance(1.0);
     size_t changes = sceneChanges().size();

@@ -41,7 +41,7 @@ protected:
     void start() {
         STORE_L2 = 6;
         startScene("Level_2_6");
-        items = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Item_"); });
+        items = inArrival([](eng::Node* n) { return headless::imageStartsWith(n, "L26_Item_"); });
         ASSERT_EQ(items.size(), 10u);
     }
     // Waits for the question and for its pictures to grow in.
@@ -51,7 +51,7 @@ protected:
     }
     // Box k (1 to 10) of this question: the newest with the tag k.
     eng::Sprite* box(int k) {
-        return inArrival([k](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Box_") && n->getTag() == k; })
+        return inArrival([k](eng::Node* n) { return headless::imageStartsWith(n, "L26_Box_") && n->getTag() == k; })
             .back();
     }
     std::vector<eng::Sprite*> shown() {
@@ -278,9 +278,9 @@ TEST_F(CountingToTenTest, TheThirtiethRightBoxBringsThePopupWithTheCounterAt30) 
     ASSERT_EQ(played("Welldone.mp3").size(), 1u);
     EXPECT_NEAR(played("Welldone.mp3")[0].t, t + 3, 1e-6);
     rt.advance(1.95);
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(0.1);
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     EXPECT_EQ(counterText(), "30/30");
     EXPECT_FALSE(button("Back_BTN.png")->isTouchEnabled());
 }

@@ -54,12 +54,12 @@ protected:
     void start() {
         STORE_L2 = 7;
         startScene("Level_2_7");
-        auto clocks = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Watch_"); });
+        auto clocks = inArrival([](eng::Node* n) { return headless::imageStartsWith(n, "L27_Watch_"); });
         auto cards = inArrival(
-            [](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == 1; });
+            [](eng::Node* n) { return headless::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == 1; });
         auto hits = inArrival(
-            [](eng::Node* n) { return autoplay::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == -1; });
-        auto tracers = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "dott_sprite"); });
+            [](eng::Node* n) { return headless::imageStartsWith(n, "L27_Time_") && n->getLocalZOrder() == -1; });
+        auto tracers = inArrival([](eng::Node* n) { return headless::imageStartsWith(n, "dott_sprite"); });
         auto lines = inArrival([](eng::Node* n) { return as<eng::DrawNode>(n) != nullptr; });
         ASSERT_EQ(clocks.size(), 4u);
         ASSERT_EQ(cards.size(), 4u);
@@ -415,9 +415,9 @@ TEST_F(ClockReadingTest, AfterTheThirtiethQuestionTheBackKeySleepsAndThePopupTur
     EXPECT_EQ(sceneChanges().size(), 1u);
     eng::Button* back = button("Back_BTN.png");
     EXPECT_TRUE(back->isTouchEnabled());
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(t + 3.0 - rt.now());
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     EXPECT_FALSE(back->isTouchEnabled());
     rt.advance(1.0);
     rt.tap(back->getPosition());

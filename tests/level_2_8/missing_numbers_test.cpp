@@ -33,7 +33,7 @@ const int kNone = 100;
 
 std::vector<eng::Sprite*> inArrival(eng::Node* root, const std::string& prefix) {
     std::vector<eng::Sprite*> s;
-    for (eng::Node* n : play::inArrival(root, [&](eng::Node* x) { return autoplay::imageStartsWith(x, prefix); }))
+    for (eng::Node* n : play::inArrival(root, [&](eng::Node* x) { return headless::imageStartsWith(x, prefix); }))
         s.push_back(as<eng::Sprite>(n));
     return s;
 }
@@ -318,9 +318,9 @@ TEST_F(MissingNumbersTest, TheThirtiethRowBringsThePopupShowingThirtyOfThirty) {
     }
     ASSERT_NO_FATAL_FAILURE(expectWelldoneThreeSecondsAfter(t));
     rt.advance(1.95);
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(0.05);
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     EXPECT_EQ(counterText(), "30/30");
     rt.advance(1.0);
     size_t changes = sceneChanges().size();

@@ -62,7 +62,7 @@ protected:
         Group g{frame, {}, {}};
         std::vector<eng::Sprite*> items;
         for (eng::Node* c : frame->getChildren())
-            if (autoplay::imageStartsWith(c, "L26_Item_")) items.push_back(as<eng::Sprite>(c));
+            if (headless::imageStartsWith(c, "L26_Item_")) items.push_back(as<eng::Sprite>(c));
         std::sort(items.begin(), items.end(),
                   [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
         if (items.size() > 12) items.erase(items.begin(), items.end() - 12);
@@ -361,14 +361,14 @@ TEST_F(MoreOrLessTest, AWrongTapOnTwentyNineAsksAgainAndOnThirtyEndsAllTheSame) 
     EXPECT_TRUE(played("Vocal_S_").empty());
     rt.advance(1.0);
     EXPECT_FALSE(
-        headless::findAll(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "Effect_Item_"); }).empty())
+        headless::findAll(scene(), [](eng::Node* n) { return headless::imageStartsWith(n, "Effect_Item_"); }).empty())
         << "the shower rises";
     eng::Button* back = button("Back_BTN.png");
     EXPECT_TRUE(back->isTouchEnabled());
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.key(eng::kKeyBack);  // asleep for good
     rt.advance(t + 5.01 - rt.now());
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     EXPECT_FALSE(back->isTouchEnabled());
     EXPECT_EQ(counterText(), "30/30");
     EXPECT_FALSE(open());

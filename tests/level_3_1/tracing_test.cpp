@@ -93,10 +93,10 @@ protected:
     Vec2 lastOf(size_t k) const { return L.strokes[k].back(); }
 
     eng::Node* tracer() {
-        return autoplay::newest(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "moving_object_"); });
+        return headless::newest(scene(), [](eng::Node* n) { return headless::imageStartsWith(n, "moving_object_"); });
     }
     eng::Node* marker() {
-        return autoplay::newest(scene(), [](eng::Node* n) { return autoplay::imageStartsWith(n, "moving_object1_"); });
+        return headless::newest(scene(), [](eng::Node* n) { return headless::imageStartsWith(n, "moving_object1_"); });
     }
     eng::Node* hand() { return byImage("Indication_Hand.png"); }
     eng::Node* pencil(int i) { return byImage(eng::strFormat("colour_%d.png", i + 1)); }
@@ -108,16 +108,16 @@ protected:
     // The pencil-coloured letter inside the letter picture.
     eng::Node* coloured() {
         for (eng::Node* n : headless::allNodes(scene()))
-            if (autoplay::imageStartsWith(n, "capital_alphabet_") && n->getParent() &&
-                autoplay::imageStartsWith(n->getParent(), "capital_stock_"))
+            if (headless::imageStartsWith(n, "capital_alphabet_") && n->getParent() &&
+                headless::imageStartsWith(n->getParent(), "capital_stock_"))
                 return n;
         return nullptr;
     }
     // Sprites of the layer itself showing `file`, in the order they were made.
     std::vector<eng::Node*> layerSprites(const std::string& prefix) {
         std::vector<eng::Node*> v;
-        for (eng::Node* n : autoplay::sceneLayer(scene())->getChildren())
-            if (autoplay::imageStartsWith(n, prefix)) v.push_back(n);
+        for (eng::Node* n : headless::sceneLayer(scene())->getChildren())
+            if (headless::imageStartsWith(n, prefix)) v.push_back(n);
         std::sort(v.begin(), v.end(),
                   [](eng::Node* a, eng::Node* b) { return a->orderOfArrival() < b->orderOfArrival(); });
         return v;

@@ -47,7 +47,7 @@ protected:
             eng::Scene* sc = game::createSceneByName("Level_3_2");
             ASSERT_NE(sc, nullptr);
             rt->runScene(sc);
-            game = dynamic_cast<Level_3_2*>(autoplay::sceneLayer(rt->scene()));
+            game = dynamic_cast<Level_3_2*>(headless::sceneLayer(rt->scene()));
             ASSERT_NE(game, nullptr);
             if (!accept || accept(game->name())) return;
         }
@@ -139,7 +139,7 @@ TEST(NameBuildingRows, DivideNameKeepsEachUtf8SequenceTogether) {
 TEST_F(NameBuildingTest, TheNameStandsInBoxesOverItsShuffledTiles) {
     start();
     EXPECT_EQ(rt->records().front().name, "HideBanner");
-    EXPECT_TRUE(autoplay::inputOpen(scene())) << "input is open as soon as the scene stands";
+    EXPECT_TRUE(headless::inputOpen(scene())) << "input is open as soon as the scene stands";
     EXPECT_TRUE(played().empty()) << "the name is not spoken until the sound button is tapped";
     EXPECT_EQ(headless::findAll(scene(),
                                 [](eng::Node* x) {
@@ -336,7 +336,7 @@ TEST_F(NameBuildingTest, TheLastBoxSpeaksTheNameWithClapsAndThePopupLeadsToTheMe
     EXPECT_NEAR(played("Claps.mp3")[0].t, t, 1e-9);
     ASSERT_NE(headless::firstByImage(scene(), "LC_Part.plist"), nullptr);
     EXPECT_EQ(headless::firstByImage(scene(), "LC_Part.plist")->getPosition(), ref(512, 384));
-    EXPECT_FALSE(autoplay::inputOpen(scene()));
+    EXPECT_FALSE(headless::inputOpen(scene()));
     eng::Button* back = button("Back_BTN.png");
     EXPECT_FALSE(back->isTouchEnabled());
 
@@ -453,7 +453,7 @@ TEST_F(NameBuildingTest, SoundOffFillsTheNameSilently) {
     rt->advance(3);
     EXPECT_TRUE(played().empty());
     EXPECT_EQ(VocalSound, 4242u);
-    EXPECT_TRUE(autoplay::popupShown(scene()) || button("Next_BTN.png")->isTouchEnabled());
+    EXPECT_TRUE(headless::popupShown(scene()) || button("Next_BTN.png")->isTouchEnabled());
     EXPECT_TRUE(near(headless::firstByImage(scene(), "LC_Frame.png")->getPosition(), ref(512, 384)));
 }
 

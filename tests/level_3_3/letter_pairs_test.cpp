@@ -53,8 +53,8 @@ protected:
     // small box, its marker, line.
     void start() {
         startScene("Level_3_3");
-        auto boxes = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "L26_Box_"); });
-        auto markers = inArrival([](eng::Node* n) { return autoplay::imageStartsWith(n, "dott_sprite"); });
+        auto boxes = inArrival([](eng::Node* n) { return headless::imageStartsWith(n, "L26_Box_"); });
+        auto markers = inArrival([](eng::Node* n) { return headless::imageStartsWith(n, "dott_sprite"); });
         auto lines = inArrival([](eng::Node* n) { return as<eng::DrawNode>(n) != nullptr; });
         ASSERT_EQ(boxes.size(), 8u);
         ASSERT_EQ(markers.size(), 8u);
@@ -413,9 +413,9 @@ TEST_F(LetterPairsTest, AfterTheThirtiethQuestionThePopupComesAndReplayStartsAga
     EXPECT_EQ(sceneChanges().size(), 1u);
     eng::Button* back = button("Back_BTN.png");
     EXPECT_TRUE(back->isTouchEnabled());
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt.advance(t + 3.0 - rt.now());
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     EXPECT_FALSE(back->isTouchEnabled());
     EXPECT_EQ(counterText(), "30/30");
     rt.advance(1.0);

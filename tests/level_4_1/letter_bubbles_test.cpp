@@ -34,7 +34,7 @@ protected:
 
     void start() {
         startScene("Level_4_1");
-        game = dynamic_cast<Level_4_1*>(autoplay::sceneLayer(scene()));
+        game = dynamic_cast<Level_4_1*>(headless::sceneLayer(scene()));
         ASSERT_NE(game, nullptr);
     }
     eng::PhysicsWorld* world() { return rt.scene()->getPhysicsWorld(); }
@@ -92,7 +92,7 @@ protected:
     }
     size_t bubblesInBox() {
         size_t n = 0;
-        for (eng::Node* c : game->getChildren()) n += autoplay::imageStartsWith(c, "L41_Item_");
+        for (eng::Node* c : game->getChildren()) n += headless::imageStartsWith(c, "L41_Item_");
         return n;
     }
     std::vector<eng::Button*> celebration() {
@@ -200,7 +200,7 @@ TEST_F(LetterBubblesTest, ATouchOverTheTargetAndAnotherBubbleDoesBoth) {
     rt.advance(1.0);
     EXPECT_EQ(burst->describe(), "L4_Item_1_9.png");
     // The new bubble is of the picture set the game was started with.
-    EXPECT_TRUE(autoplay::imageStartsWith(game->bubble(made + 1), "L41_Item_2_"));
+    EXPECT_TRUE(headless::imageStartsWith(game->bubble(made + 1), "L41_Item_2_"));
 }
 
 // Once all 26 are made a pop makes none; the box empties down to Z.
@@ -267,7 +267,7 @@ TEST_P(PictureSetTest, OnlyAFinishedGameSwitchesThePictureSet) {
     if (c.finish) {
         popAll();
         if (HasFatalFailure()) return;
-        waitFor([&] { return autoplay::popupShown(scene()); }, 10);
+        waitFor([&] { return headless::popupShown(scene()); }, 10);
         EXPECT_EQ(CHANGE_41, c.setAfter);
         auto* replay = dynamic_cast<eng::Button*>(headless::firstByImage(scene(), "Replay_BTN.png"));
         rt.advance(1.2);  // the frame has come down
@@ -283,10 +283,10 @@ TEST_P(PictureSetTest, OnlyAFinishedGameSwitchesThePictureSet) {
     }
     rt.advance(1);
     ASSERT_EQ(rt.sceneName(), "Level_4_1");
-    game = dynamic_cast<Level_4_1*>(autoplay::sceneLayer(scene()));
+    game = dynamic_cast<Level_4_1*>(headless::sceneLayer(scene()));
     ASSERT_NE(game, nullptr);
     waitFor([&] { return game->bubblesMade() >= 1; });
-    EXPECT_TRUE(autoplay::imageStartsWith(game->bubble(1), "L41_Item_" + std::to_string(c.setAfter) + "_1"));
+    EXPECT_TRUE(headless::imageStartsWith(game->bubble(1), "L41_Item_" + std::to_string(c.setAfter) + "_1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, PictureSetTest,
@@ -334,7 +334,7 @@ TEST_F(LetterBubblesTest, CelebrationBubblesPopOnceEachWhileTheSceneIsPaused) {
     EXPECT_EQ(played("Tap_1.mp3").size(), taps + popped.size());
     EXPECT_GE(headless::findByImage(scene(), "L42_Blast.png").size(), popped.size());
 
-    waitFor([&] { return autoplay::popupShown(scene()); }, 10);
+    waitFor([&] { return headless::popupShown(scene()); }, 10);
     ASSERT_NE(lastPlay("Welldone.mp3"), nullptr);
     EXPECT_NEAR(lastPlay("Welldone.mp3")->t - lastPop, 5.0, 0.05);
     double vocal = 0;
@@ -360,7 +360,7 @@ TEST_F(LetterBubblesTest, SoundOffIsSilent) {
             if (b->isShown() && headless::centreOf(b).y > 40 && headless::centreOf(b).y < 600)
                 rt.tap(headless::centreOf(b));
     }
-    waitFor([&] { return autoplay::popupShown(scene()); }, 10);
+    waitFor([&] { return headless::popupShown(scene()); }, 10);
     for (const Record& r : rt.records()) EXPECT_NE(r.kind, "effect") << r.file;
 }
 

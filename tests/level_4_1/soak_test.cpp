@@ -58,7 +58,7 @@ public:
         eng::Scene* s = game::createSceneByName("Level_4_1");
         ASSERT_NE(s, nullptr);
         rt.runScene(s);
-        game = dynamic_cast<Level_4_1*>(autoplay::sceneLayer(rt.scene()));
+        game = dynamic_cast<Level_4_1*>(headless::sceneLayer(rt.scene()));
         ASSERT_NE(game, nullptr);
         world = rt.scene()->getPhysicsWorld();
         ASSERT_NE(world, nullptr);

@@ -49,11 +49,11 @@ protected:
         eng::Scene* s = game::createSceneByName("Level_4_2");
         ASSERT_NE(s, nullptr);
         rt->runScene(s);
-        game = dynamic_cast<Level_4_2*>(autoplay::sceneLayer(rt->scene()));
+        game = dynamic_cast<Level_4_2*>(headless::sceneLayer(rt->scene()));
         ASSERT_NE(game, nullptr);
     }
     eng::Node* scene() { return rt->scene(); }
-    bool open() { return autoplay::inputOpen(scene()); }
+    bool open() { return headless::inputOpen(scene()); }
     void waitOpen() {
         for (int i = 0; i < 900 && !open(); ++i) rt->frames(1);
         ASSERT_TRUE(open());
@@ -383,9 +383,9 @@ TEST_F(ConnectDotsTest, AfterTheTwentiethQuestionThePopupComesOverTheLines) {
     rt->key(eng::kKeyBack);
     rt->advance(t + 12.9 - rt->now());
     EXPECT_TRUE(back->isTouchEnabled());
-    EXPECT_FALSE(autoplay::popupShown(scene()));
+    EXPECT_FALSE(headless::popupShown(scene()));
     rt->advance(t + 13.02 - rt->now());
-    EXPECT_TRUE(autoplay::popupShown(scene()));
+    EXPECT_TRUE(headless::popupShown(scene()));
     EXPECT_FALSE(back->isTouchEnabled());
     rt->advance(1.0);
     for (int k = f; k < f + 4; ++k) EXPECT_EQ(game->line(k)->segments().size(), 1u) << "the lines stay";

@@ -233,7 +233,7 @@ protected:
 
     // Whether the activity takes the child's input now, and waiting (at most
     // 600 frames) until it does.
-    bool open() const { return autoplay::inputOpen(scene()); }
+    bool open() const { return headless::inputOpen(scene()); }
     void waitOpen() {
         for (int i = 0; i < 600 && !open(); ++i) rt.frames(1);
         ASSERT_TRUE(open());

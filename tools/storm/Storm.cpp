@@ -151,7 +151,7 @@ bool backHome(headless::Runtime& rt) {
         std::string before = rt.sceneName();
         rt.key(eng::kKeyBack);
         rt.advance(2);
-        if (rt.sceneName() == before && autoplay::popupShown(rt.scene()))
+        if (rt.sceneName() == before && headless::popupShown(rt.scene()))
             if (eng::Node* home = headless::firstByImage(rt.scene(), "Home_BTN.png")) {
                 rt.tap(headless::centreOf(home));
                 rt.advance(2);

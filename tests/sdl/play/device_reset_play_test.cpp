@@ -19,6 +19,7 @@
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/render_texture.h"
+#include "platform/headless/inspect.h"
 #include "platform/sdl/sdl_runtime.h"
 #include "tests/sdl/mouse_event.h"
 
@@ -119,7 +120,7 @@ protected:
 };
 
 eng::RenderTexture* canvasOf(eng::Node* scene) {
-    eng::Layer* layer = autoplay::sceneLayer(scene);
+    eng::Layer* layer = headless::sceneLayer(scene);
     if (!layer) return nullptr;
     for (eng::Node* n : layer->getChildren())
         if (std::string(n->className()) == "RenderTexture") return static_cast<eng::RenderTexture*>(n);
