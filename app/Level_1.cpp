@@ -210,7 +210,7 @@ void Level_1::waitForItem(int n) {
     waitingItem = n;
     eng::Button* item = itemButtons[size_t(n - 1)];
     item->runAction(eng::act::scaleTo(0.2f, eng::Vec2{1.05f * sx, 1.05f * sy}));
-    waitRing = eng::DrawNode::create();
+    waitRing = eng::Node::create();
     eng::Rect box = item->getBoundingBox();
     waitRing->setPosition({box.midX(), box.midY()});
     addChild(waitRing, 50);
@@ -244,15 +244,24 @@ void Level_1::stopWaiting() {
 }
 
 void Level_1::drawWaitRing(float progress) {
-    // Twelve dots in a ring, lit orange as the files arrive.
-    constexpr int kDots = 12;
-    waitRing->clear();
-    float r = 44.f * sy;
-    for (int i = 0; i < kDots; ++i) {
-        float a = float(i) * 6.2831853f / float(kDots);
-        bool lit = float(i) < progress * float(kDots) + 0.5f;
-        eng::Vec2 at{r * std::sin(a), r * std::cos(a)};
-        waitRing->drawDot(at, 9.f * sy, eng::Color4F{0.95f, 0.6f, 0.2f, lit ? 1.f : 0.35f});
+    // Twelve little stars in a ring, turning orange as the files arrive
+    // (the star is one of the home scene's own pictures: always here).
+    constexpr int kStars = 12;
+    if (waitRing->getChildren().empty()) {
+        float r = 44.f * sy;
+        for (int i = 0; i < kStars; ++i) {
+            float a = float(i) * 6.2831853f / float(kStars);
+            eng::Sprite* star = eng::Sprite::create("particle_star.png");
+            star->setPosition({r * std::sin(a), r * std::cos(a)});
+            star->setScale(0.34f * sx, 0.34f * sy);
+            waitRing->addChild(star);
+        }
+    }
+    int i = 0;
+    for (eng::Node* star : waitRing->getChildren()) {
+        bool lit = float(i++) < progress * float(kStars) + 0.5f;
+        star->setColor(lit ? eng::Color3B{250, 150, 40} : eng::Color3B{170, 190, 215});
+        star->setOpacity(lit ? 255 : 200);
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include "app/Layout.h"
 #include "engine/button.h"
-#include "engine/draw_node.h"
 #include "engine/layer.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
@@ -55,7 +54,7 @@ private:
     // Opens item n now that what it needs is here.
     void openItem(int n);
     // What item n needs has not all arrived (a browser's packs): it stays
-    // pressed with a small ring filling over it, and opens when it has.
+    // pressed with a small ring of stars filling over it, and opens when it has.
     void waitForItem(int n);
     void stopWaiting();
     void drawWaitRing(float progress);
@@ -71,5 +70,5 @@ private:
     std::vector<eng::Button*> itemButtons;
     eng::ParticleSystem* changeParticles = nullptr;
     int waitingItem = 0;  // the item that waits for its files, 0 for none
-    eng::DrawNode* waitRing = nullptr;
+    eng::Node* waitRing = nullptr;
 };

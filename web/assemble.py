@@ -50,6 +50,8 @@ def main():
     sys.path.insert(0, shell)
     import packs
     index = packs.build(tools, os.path.join(repo, "assets"), out)
+    # The program's own size, for the page's bar (a server may send it compressed).
+    index["program"] = {name: os.path.getsize(os.path.join(out, name)) for name in PROGRAM_FILES}
     pack_files = [p["file"] for p in index["packs"]]
     with open(os.path.join(out, "packs.json"), "w") as f:
         json.dump(index, f, separators=(",", ":"))

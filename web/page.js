@@ -45,6 +45,7 @@
         loading.hidden = true;
         started = true;
         document.body.dataset.started = "1";
+        packs.go();
       }));
     },
   };
@@ -58,11 +59,15 @@
     if (sum(1) > 0) fill.style.width = Math.min(100, (100 * sum(0)) / sum(1)) + "%";
   }
 
-  // Reads a response's body to its end, saying how far it got; rejects when
-  // the connection breaks off.
-  async function readAll(response, progress) {
-    const total = Number(response.headers.get("X-Size")) || 0;
-    if (!response.body || !response.body.getReader) return new Uint8Array(await response.arrayBuffer());
+  // Reads a response's body to its end, handing each piece to `piece` as
+  // it comes (so the checksum is made a little at a time, never in one long
+  // task); rejects when the connection breaks off.
+  async function readAll(response, piece) {
+    if (!response.body || !response.body.getReader) {
+      const all = new Uint8Array(await response.arrayBuffer());
+      if (piece) piece(all, all.length);
+      return all;
+    }
     const reader = response.body.getReader();
     const parts = [];
     let got = 0;
@@ -71,7 +76,7 @@
       if (done) break;
       parts.push(value);
       got += value.length;
-      if (progress) progress(got, total);
+      if (piece) piece(value, got);
     }
     const all = new Uint8Array(got);
     let at = 0;
@@ -88,8 +93,10 @@
     return response;
   }
 
+  let programSize = 0;  // from packs.json, when it came first
   async function loadProgram(imports) {
     const response = await fetchOk("pebblewick.wasm");
+    // (Content-Length is the compressed size where the server compresses.)
     const size = Number(response.headers.get("Content-Length")) || 0;
     const [forGame, forKeeping] = response.body ? response.body.tee() : [null, null];
     if (forKeeping) {
@@ -105,7 +112,7 @@
         const { done, value } = await reader.read();
         if (done) return c.close();
         got += value.length;
-        showProgress("program", got, Math.max(size, got));
+        showProgress("program", got, Math.max(programSize || size, got));
         c.enqueue(value);
       },
     });
@@ -183,11 +190,13 @@
         try {
           for (let attempt = 0; ; attempt++) {
             const options = attempt ? { cache: "reload" } : {};
-            const bytes = await readAll(await fetchOk(p.file, options), (got) => {
+            let crc = CRC_START;
+            const bytes = await readAll(await fetchOk(p.file, options), (piece, got) => {
+              crc = crc32(crc, piece);
               p.got = got;
-              if (p.name === "home") showProgress("home", got, p.size);
+              if (startNeeds.includes(p.name)) showProgress("home", got, p.size);
             });
-            const sum = crc32(bytes);
+            const sum = crcDone(crc);
             if (bytes.length === p.size && sum === p.crc32) {
               keepOffline(p.file, bytes, "application/octet-stream");
               installed(p, bytes);
@@ -219,7 +228,7 @@
     // The next pack of the background download, one at a time: a touch is
     // answered while one arrives, and a pack the game asks for goes at once.
     function next() {
-      if (busy > 0 || !navigator.onLine && background.length) return;
+      if (!going || busy > 0 || !navigator.onLine && background.length) return;
       while (background.length && entry(background[0]).state === "here") background.shift();
       const name = background.shift();
       if (!name) return;
@@ -230,6 +239,7 @@
 
     function load(json) {
       index = json;
+      programSize = (index.program && index.program["pebblewick.wasm"]) || 0;
       for (const p of index.packs) {
         p.state = "missing";
         byName.set(p.name, p);
@@ -245,7 +255,7 @@
         for (const n of index.items[item]) if (!startNeeds.includes(n)) startNeeds.push(n);
       }
       background = background.filter((n) => !startNeeds.includes(n));
-      Promise.all(startNeeds.map((n) => fetchPack(entry(n), true))).then(() => setTimeout(next, 0));
+      for (const n of startNeeds) fetchPack(entry(n), true);
     }
 
     function needs(item) { return ((index && index.items[item]) || [item]).map(entry).filter(Boolean); }
@@ -293,6 +303,7 @@
     };
     Module.pebblewickPacks = api;
     window.addEventListener("online", () => setTimeout(next, 0));
+    let going = false;
 
     return {
       load,
@@ -300,6 +311,12 @@
         Module.addRunDependency("packs to start with");
         fsIsReady = true;
         for (const f of waitingForFs.splice(0)) f();
+      },
+      // The game's first frame is up: the rest may come now, without
+      // sharing the link with what that frame waited for.
+      go() {
+        going = true;
+        setTimeout(next, 0);
       },
       // Every file of this version, as the offline copy must hold it.
       everything() { return index ? index.packs.map((p) => p.file) : null; },
@@ -316,11 +333,12 @@
     }
     return t;
   })();
-  function crc32(bytes) {
-    let c = 0xffffffff;
+  const CRC_START = 0xffffffff;
+  function crc32(c, bytes) {
     for (let i = 0; i < bytes.length; i++) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
+    return c;
   }
+  const crcDone = (c) => (c ^ 0xffffffff) >>> 0;
 
   // --- an activity that needs the network, with the network gone ----------
   // A picture over the game for a moment: a cloud with a gap.

@@ -521,6 +521,14 @@ test("a first visit sends every file once and draws home before any activity's p
     assert.ok(before.every((e) => !e.done), "no activity's pack had come in full when home was drawn");
     g.link.release();
     await g.page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 120000 });
+    // What the first frame waited for had all come before anything else
+    // was asked for: nothing else shared the link with it.
+    const first = ["/pebblewick.wasm", "/pebblewick.js", "/packs.json", packPath("home")];
+    const firstDone = Math.max(...first.map((f) => g.link.log.find((e) => e.path === f && e.done).end));
+    const others = g.link.log.filter((e) => e.path.startsWith("/packs/") && e.path !== packPath("home"));
+    assert.ok(others.length > 0);
+    assert.deepEqual(others.filter((e) => e.asked < firstDone).map((e) => e.path), [],
+      "no other pack was asked for before the program and the home pack had come");
     const sent = new Map();
     for (const e of g.link.log) if (e.sent > 0) sent.set(e.path, (sent.get(e.path) || 0) + 1);
     const twice = [...sent].filter(([, n]) => n > 1).map(([p]) => p);
