@@ -1,9 +1,12 @@
 // The category menu: its grids, the routing of every item, what an item tap
 // writes before the activity is built, and the ways home.
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "app/GameState.h"
 #include "app/Level_1.h"
+#include "engine/assets.h"
 #include "engine/button.h"
 #include "engine/particles.h"
 #include "engine/plist.h"
@@ -310,4 +313,113 @@ TEST_F(MenuTest, MenuIsRebuiltFromTheCategoryAlone) {
     EXPECT_NE(item(4, 1), nullptr);
     EXPECT_NE(item(4, 2), nullptr);
     EXPECT_EQ(item(3, 1), nullptr);
+}
+
+// --- files that come in parts (the browser version's packs) ------------------
+
+namespace {
+
+// A delivery whose parts are here, on their way or unavailable as a test says.
+struct Parts : eng::assets::Delivery {
+    std::map<std::string, eng::assets::PartState> states;
+    std::vector<std::string> asked, preferred, unavailableSaid;
+    eng::assets::PartState state(const std::string& part) override {
+        auto it = states.find(part);
+        return it == states.end() ? eng::assets::PartState::Here : it->second;
+    }
+    void ask(const std::string& part) override { asked.push_back(part); }
+    float progress(const std::string&) override { return 0.5f; }
+    void prefer(const std::vector<std::string>& parts) override { preferred = parts; }
+    bool coming(const std::string&) override { return false; }
+    void sayUnavailable(const std::string& part) override { unavailableSaid.push_back(part); }
+};
+
+}  // namespace
+
+class MenuPartsTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        auto owned = std::make_unique<Parts>();
+        parts = owned.get();
+        eng::assets::setDelivery(std::move(owned));
+    }
+    void TearDown() override {
+        eng::assets::setDelivery(nullptr);
+        MenuTest::TearDown();
+    }
+    size_t stars() { return headless::findByImage(scene(), "particle_star.png").size(); }
+    Parts* parts = nullptr;
+};
+
+TEST_F(MenuPartsTest, AMenuAsksForItsOwnItemsFirst) {
+    openMenu(3);
+    EXPECT_EQ(parts->preferred, (std::vector<std::string>{"item-3-1", "item-3-2", "item-3-3"}));
+}
+
+TEST_F(MenuPartsTest, AnItemWhosePartIsComingWaitsPressedUnderARingThenOpens) {
+    SwapScene probe("Level_2_3", &Probe::createScene);
+    parts->states["item-2-3"] = eng::assets::PartState::Coming;
+    openMenu(2);
+    eng::Button* b = item(2, 3);
+    tapNode(b);
+    EXPECT_EQ(parts->asked, (std::vector<std::string>{"item-2-3"}));
+    EXPECT_EQ(play::effectsPlayed(rt), (std::vector<std::string>{"LS_L2_3.mp3"}));  // the name, at once
+    wait(1.0);
+    EXPECT_EQ(sceneName(), "Level_1");
+    EXPECT_TRUE(g_seen.empty()) << "the activity is not built before its files are here";
+    EXPECT_NEAR(b->getScaleX(), 1.05f * kSx, 1e-4) << "still pressed";
+    EXPECT_EQ(stars(), 12u);
+    tapNode(b);  // a second tap on the waiting item changes nothing
+    EXPECT_EQ(parts->asked.size(), 1u);
+
+    parts->states["item-2-3"] = eng::assets::PartState::Here;
+    wait(0.15);
+    auto scenes = play::sceneChanges(rt);
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].to, "Probe");
+    EXPECT_FLOAT_EQ(scenes[0].fade, 1.f);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].l2, 3);
+    EXPECT_EQ(stars(), 0u);
+}
+
+TEST_F(MenuPartsTest, AnUnavailablePartIsSaidOnceAndTheRestOfTheMenuPlays) {
+    SwapScene probe("Level_1_1", &Probe::createScene);
+    parts->states["item-1-3"] = eng::assets::PartState::Coming;
+    openMenu(1);
+    eng::Button* vehicles = item(1, 3);
+    tapNode(vehicles);
+    wait(0.5);
+    parts->states["item-1-3"] = eng::assets::PartState::Unavailable;
+    wait(0.5);
+    EXPECT_EQ(parts->unavailableSaid, (std::vector<std::string>{"item-1-3"}));
+    EXPECT_EQ(stars(), 0u);
+    EXPECT_NEAR(vehicles->getScaleX(), kSx, 1e-4) << "no longer pressed";
+    EXPECT_EQ(sceneName(), "Level_1");
+    wait(2.0);
+    EXPECT_EQ(parts->unavailableSaid.size(), 1u) << "said once";
+    // Another item, already here, opens as ever.
+    tapNode(item(1, 1));
+    wait(1.1);
+    EXPECT_EQ(sceneName(), "Probe");
+}
+
+TEST_F(MenuPartsTest, WhileAnItemWaitsTheBackKeyAndTheHomeButtonGoHome) {
+    for (bool backKey : {true, false}) {
+        SCOPED_TRACE(backKey ? "back key" : "home button");
+        parts->states["item-4-2"] = eng::assets::PartState::Coming;
+        openMenu(4);
+        tapNode(item(4, 2));
+        wait(0.5);
+        if (backKey)
+            rt.key(eng::kKeyBack);
+        else
+            tapNode(byImage("Home_BTN.png"));
+        wait(1.1);
+        EXPECT_EQ(sceneName(), "HelloWorld");
+        parts->states["item-4-2"] = eng::assets::PartState::Here;
+        wait(0.5);
+        EXPECT_EQ(sceneName(), "HelloWorld") << "the waiting item does not open later";
+    }
 }

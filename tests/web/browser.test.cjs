@@ -509,6 +509,11 @@ const CATEGORY_BUTTONS = [PICTURES_BUTTON, [700, 233], [401, 90], [700, 90]];
 const FIRST_ITEMS = [[299, 454], [299, 454], [377, 350], [377, 225]];
 
 test("a first visit sends every file once and draws home before any activity's pack has come", async () => {
+  // Every asset is in exactly one pack.
+  const listed = fs.readFileSync(path.join(__dirname, "..", "..", "assets", "MANIFEST"), "utf8")
+    .split("\n").filter((l) => l && !l.startsWith("#")).concat(["MANIFEST"]).sort();
+  const packed = packsIndex().packs.flatMap((p) => p.files.map(([file]) => file)).sort();
+  assert.deepEqual(packed, listed);
   const g = await visit();
   try {
     const activities = packsIndex().packs.filter((p) => p.name.startsWith("item-")).map((p) => "/" + p.file);
@@ -545,13 +550,22 @@ test("an activity whose pack is still missing waits, pressed, under a ring; then
   const g = await visit();
   try {
     const fruits = packPath("item-1-1");
+    const vehicles = packPath("item-1-3");
     g.link.hold(exactly(fruits));
+    g.link.hold(exactly(vehicles));
     await g.page.goto(g.link.url);
     await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
     await waitForColours(g.page, HOME, "the home scene");
     await tap(g, PICTURES_BUTTON);
     await waitForColours(g.page, PICTURES_MENU, "the Pictures menu");
     await logged(g, "pack shared arrived");
+    // While the vehicles wait, the back key still goes home.
+    await tap(g, [PICTURES_MENU.vehicles[0][0], PICTURES_MENU.vehicles[0][1] + 30]);
+    await g.page.waitForTimeout(400);
+    await g.page.keyboard.press("Escape");
+    await waitForColours(g.page, HOME, "the home scene, left to while an item waited");
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(g.page, PICTURES_MENU, "the Pictures menu again");
     const item = around([FRUITS_BUTTON[0], FRUITS_BUTTON[1] - 30]);
     const still = await colours(g.page, item);
     await tap(g, FRUITS_BUTTON);
