@@ -6,6 +6,14 @@
 - each file decodes with mpg123 (the decoder library the game uses) to
   44.1 kHz, mono for voices and effects;
 - no sound but BG.mp3 has 30 ms or more of leading silence (-50 dBFS);
+- every sound but BG.mp3 (a loop) ends in a fade, not a click: the last
+  5 ms before it falls under -60 dBFS stay under -40 dBFS (voices.py
+  END_TAIL_S, END_FLOOR_DB, END_TAIL_DB);
+- every voice cut out of a carrier sentence starts inside its own word: the
+  voice is found in the sentence festival speaks for it again, and its first
+  sound lies at least CUT_MARGIN[0] (less START_SMEAR) after the start
+  festival gives the word
+  (the vocoder carries the carrier's sound on some 20 ms past that);
 - voices: peaks under 0 dBFS and RMS loudness within a +-3 dB band;
 - BG.mp3: decodes to exactly the loop length in bg_loop_samples.txt, is
   clearly quieter than the voices and has no jump at its loop point;
@@ -14,6 +22,7 @@ Usage: check_sounds.py [--sounds DIR] [--manifest FILE] [-v]
 """
 import argparse
 import array
+import concurrent.futures
 import math
 import os
 import re
@@ -22,14 +31,20 @@ import sys
 import tempfile
 import wave
 
+import numpy as np
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, HERE)
 import lines  # noqa: E402
 import effects  # noqa: E402
+import voices  # noqa: E402
 
 SILENCE_DB = -50.0
 MAX_LEAD_MS = 30.0
+# MP3 coding spreads a little noise in front of a sound's start: the first
+# sample above the silence level may come this much (seconds) early.
+START_SMEAR = 0.005
 LOUDNESS_BAND_DB = 3.0
 BG_QUIETER_DB = 8.0
 MAX_TOTAL_BYTES = 6 * 1024 * 1024
@@ -113,11 +128,61 @@ def analyse(chans, rate):
             if abs(c[i]) > thr:
                 last = max(last, i + 1)
                 break
+    tail = max(voices.tail_peak_db(np.asarray(c, dtype=float) / 32768.0, rate) for c in chans)
     peak = max(max(abs(v) for v in c) for c in chans) / 32768.0
     ss = sum(sum(v * v for v in c) for c in chans) / (n * len(chans))
     rms = math.sqrt(ss) / 32768.0
     return {"n": n, "lead_ms": 1000.0 * first / rate, "peak_db": db(peak),
-            "rms_db": db(rms), "end_s": last / rate}
+            "rms_db": db(rms), "end_s": last / rate,
+            "tail_db": tail}
+
+
+def check_starts(carried, decoded, tmp):
+    """Errors for voices that begin before their own word: each voice is
+    found in its carrier sentence, spoken again by festival (which gives the
+    same wave every time), by the best match of its first 0.15 s of sound;
+    its first sound must lie CUT_MARGIN[0] or more after the start festival
+    gives the word. Needs festival; without it, one error says so."""
+    if not decoded:
+        return []
+    if subprocess.run(["sh", "-c", "command -v festival"], stdout=subprocess.PIPE).returncode:
+        return ["festival is missing: cannot check where the voices start "
+                "(apt-get install festival festvox-us-slt-hts)"]
+    thr = 10 ** (SILENCE_DB / 20)
+
+    def one(name):
+        text, style = carried[name]
+        base = os.path.join(tmp, "start." + name[:-4])
+        whole, start, _ = voices.sentence(text, style, base)
+        voices.run(["sox", whole, "-r", "44100", base + ".44k.wav"])
+        rate, s = voices.read_wav(base + ".44k.wav")
+        x = np.asarray(decoded[name], dtype=float) / 32768.0
+        loud = np.nonzero(np.abs(x) > thr)[0]
+        if not len(loud):
+            return "%s: no sound to find in its sentence" % name
+        first = loud[0]
+        part = x[first:first + int(0.15 * rate)]
+        lo = max(0, int((start - 0.1) * rate))
+        hi = min(len(s) - len(part), int((start + 0.2) * rate))
+        if hi <= lo:
+            return "%s: its sentence %r is too short to hold it" % (name, style.carrier)
+        windows = np.lib.stride_tricks.sliding_window_view(s[lo:hi + len(part)], len(part))
+        score = windows @ part / (np.linalg.norm(windows, axis=1) * np.linalg.norm(part) + 1e-12)
+        best = int(np.argmax(score))
+        if score[best] < 0.8:
+            return ("%s: not found in its sentence %r (best match %.2f): made another way "
+                    "than voices.py says?" % (name, style.carrier.replace("{w}", text), score[best]))
+        begins = (lo + best) / rate
+        if begins < start + voices.CUT_MARGIN[0] - START_SMEAR:
+            return ("%s: starts %.0f ms after the start festival gives %r in %r, so with "
+                    "the carrier's sound before it (cut it %.0f ms or more inside the word)"
+                    % (name, 1000 * (begins - start), text, style.carrier,
+                       1000 * voices.CUT_MARGIN[0]))
+        return None
+
+    jobs = max(1, min(12, os.cpu_count() or 1))
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        return [e for e in pool.map(one, sorted(decoded)) if e]
 
 
 def main():
@@ -145,7 +210,7 @@ def main():
                 errors.append("%s: says %r but the word lists now want %r; run "
                               "tools/assets/sounds/build" % (n, said[n], t))
     else:
-        errors.append("%s: missing (the record of what the voices say)" % spoken_file)
+        errors.append("%s: missing (the record of what the voice_rms say)" % spoken_file)
     effect_names = set(effects.EFFECTS)
     expected = set(voice_names) | effect_names | {"BG.mp3"}
     if os.path.exists(a.manifest):
@@ -165,6 +230,13 @@ def main():
     for name in sorted(present - expected):
         print("note: %s is not listed in the manifest" % name)
 
+    # voices said at the end of a carrier sentence: name -> (text, style)
+    carried = {}
+    for n, k, t in all_lines:
+        st = voices.style_of(k, t)
+        if st.carrier:
+            carried[n] = (t, st)
+    cut_from = {}
     info = {}
     total = 0
     with tempfile.TemporaryDirectory() as tmp:
@@ -197,18 +269,26 @@ def main():
                     errors.append("%s: sounds for %.3f s, but %s" % (path, st["end_s"], why))
             if st["peak_db"] >= -0.05:
                 errors.append("%s: clips (peak %.2f dBFS)" % (path, st["peak_db"]))
+            if name != "BG.mp3" and st["tail_db"] >= voices.END_TAIL_DB:
+                errors.append("%s: ends in a click: %.1f dBFS in the last %.0f ms before "
+                              "it falls under %.0f dBFS (limit %.0f dBFS; fade it out)"
+                              % (path, st["tail_db"], 1000 * voices.END_TAIL_S,
+                                 voices.END_FLOOR_DB, voices.END_TAIL_DB))
             if name == "BG.mp3":
                 info[name]["seam"] = seam_jump(chans)
+            if name in carried:
+                cut_from[name] = chans[0]
+        errors += check_starts(carried, cut_from, tmp)
 
-    voices = [info[n]["rms_db"] for n in sorted(voice_names) if n in info]
-    if voices:
-        med = sorted(voices)[len(voices) // 2]
+    voice_rms = [info[n]["rms_db"] for n in sorted(voice_names) if n in info]
+    if voice_rms:
+        med = sorted(voice_rms)[len(voice_rms) // 2]
         for n in sorted(voice_names):
             if n in info and abs(info[n]["rms_db"] - med) > LOUDNESS_BAND_DB:
                 errors.append("%s: loudness %.1f dB RMS, outside %.1f +- %.0f dB"
                               % (n, info[n]["rms_db"], med, LOUDNESS_BAND_DB))
-        print("voices: %d, RMS %.1f .. %.1f dB (median %.1f)"
-              % (len(voices), min(voices), max(voices), med))
+        print("voice_rms: %d, RMS %.1f .. %.1f dB (median %.1f)"
+              % (len(voice_rms), min(voice_rms), max(voice_rms), med))
     if "BG.mp3" in info:
         bg = info["BG.mp3"]
         want_file = os.path.join(HERE, "bg_loop_samples.txt")
@@ -216,8 +296,8 @@ def main():
         if bg["n"] != want:
             errors.append("BG.mp3: decodes to %d samples per channel, loop is %d"
                           % (bg["n"], want))
-        if voices and bg["rms_db"] > med - BG_QUIETER_DB:
-            errors.append("BG.mp3: RMS %.1f dB is not %.0f dB below the voices (%.1f)"
+        if voice_rms and bg["rms_db"] > med - BG_QUIETER_DB:
+            errors.append("BG.mp3: RMS %.1f dB is not %.0f dB below the voice_rms (%.1f)"
                           % (bg["rms_db"], BG_QUIETER_DB, med))
         jump, typical = bg["seam"]
         if jump > max(4 * typical, 300):

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Synthesises the game's sound effects with sox (44.1 kHz mono) and encodes
-them with lame at 64 kbps. Every effect starts sounding at once.
+them with lame at 64 kbps. Every effect starts sounding at once and ends in a
+fade that falls evenly in decibels (sox's logarithmic fade: a straight or
+quarter-sine fade drops from -40 to -60 dBFS too fast, and its end clicks).
 Usage: effects.py OUTDIR WORKDIR
 """
 import os
@@ -9,6 +11,11 @@ import subprocess
 import sys
 
 RATE = "44100"
+# Peak of the right-answer chime (dBFS). It starts at the same instant as the
+# voice that names the answer, and the game mixes both at full volume: at
+# -3 dBFS it was some 4 LU louder than the voices and covered the letters;
+# at -15 it sits under the voice and still rings out above the music.
+CHIME_PEAK_DB = -3
 
 # name -> what it is for
 EFFECTS = {
@@ -65,7 +72,7 @@ def make(name, work):
     if name == "Sparkle_S_3.mp3":
         freqs = [2637, 3520, 3136, 4186, 4699]
         parts = pings(work, "sp3", freqs, 0.045, 0.3, [-6, -8, -8, -9, -10])
-        mix(out, parts, "pad", 0, 0.3, "reverb", 35, 50, 30, "norm", -3,
+        mix(out, parts, "pad", 0, 0.3, "reverb", 35, 50, 30, "norm", CHIME_PEAK_DB,
             "fade", "t", 0, "-0", 0.12)
     elif name == "Sparkle_S_6.mp3":
         freqs = [2093, 2349, 2637, 3136, 3520, 4186, 4699, 5274]
@@ -81,20 +88,20 @@ def make(name, work):
              "fade", "h", 0.004, 0.32, 0.2)
         mix(out, [noise, sweep], "norm", -4)
     elif name == "Tap_1.mp3":
-        tone(out, 0.06, "sine", "900-300", "fade", "q", 0.001, 0.06, 0.055,
+        tone(out, 0.06, "sine", "900-300", "fade", "l", 0.001, 0.06, 0.03,
              "norm", -6)
     elif name == "Tap_2.mp3":
         tone(out, 0.12, "sine", 620, "sine", 1240, "sine", 1870, "remix", "-",
-             "fade", "q", 0.001, 0.12, 0.115, "norm", -3)
+             "fade", "l", 0.001, 0.12, 0.1, "norm", -3)
     elif name == "Tap_3.mp3":
-        tone(out, 0.05, "triangle", "1600-900", "fade", "q", 0.001, 0.05, 0.045,
+        tone(out, 0.05, "triangle", "1600-900", "fade", "l", 0.001, 0.05, 0.03,
              "lowpass", 5000, "norm", -5)
     elif name == "Wrong_Sound.mp3":
         two = w("buzz2.wav")
         sox("-n", "-r", RATE, "-c", "2", "-b", "16", two,
             "synth", 0.45, "square", 150, "square", 156)
         sox(two, "-c", "1", out, "lowpass", 1400, "lowpass", 2500,
-            "fade", "q", 0.004, 0.45, 0.12, "norm", -9)
+            "fade", "l", 0.004, 0.45, 0.12, "norm", -9)
     elif name == "Claps.mp3":
         rnd = random.Random(7)  # fixed seed: the same claps every build
         parts, t = [], 0.0

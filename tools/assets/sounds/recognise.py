@@ -22,6 +22,9 @@ import re
 import subprocess
 import sys
 import tempfile
+import wave
+
+import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
@@ -66,7 +69,31 @@ CONFIGS = {
     "brisk": dict(pad=0.2, noise=0.002, tempo=1.08, open=True,
                   text="played 8 % faster with room noise, one grammar of all the game's words"),
 }
-CONFIG_ORDER = ["silence", "room", "open", "slow", "speaker", "brisk"]
+CONFIGS.update({
+    # the answer's voice as the game plays it in numbered boxes, counting,
+    # letter pairs, letter bubbles and connect the dots: the chime of a right
+    # answer starts at the same instant, both at full volume, summed
+    "chime": dict(pad=0.3, chime="Sparkle_S_3.mp3",
+                  text="the right-answer chime starting with the voice, mixed as the game plays them"),
+    # a noisy room: the voice at a fixed level, pink noise NOISE_BELOW_DB
+    # under it, once for each of NOISE_SEEDS (the mean is reported)
+    "noise": dict(pad=0.3, noise_below=20.0,
+                  text="the voice at -26 dBFS in pink noise 20 dB under it, mean of 3 fixed noises"),
+})
+CONFIG_ORDER = ["silence", "room", "open", "slow", "speaker", "brisk", "chime", "noise"]
+VOICE_LEVEL_DB = -26.0   # "noise": the voice's RMS over its sound, whatever the file's level
+NOISE_SEEDS = (1, 2, 3)
+# The least number heard right in the other ways of listening that have
+# targets: letters of 26, the numbers 0 to 30 (a word is right when all its
+# files are), names of 88.
+# Only the ways of listening named here fail the check when a group is under
+# its target; the others' shortfalls are printed (the chime and noise targets
+# are not reached yet).
+ENFORCED = ("silence",)
+COUNT_TARGETS = {
+    "chime": {"letters": 24, "numbers": 30},
+    "noise": {"letters": 22, "numbers": 29, "names": 75},
+}
 
 
 def groups():
@@ -115,21 +142,76 @@ def write_grammar(work, tag, phrases, cmu):
     return dict_path, gram_path
 
 
-def prepare(mp3, work, config):
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        rate = w.getframerate()
+        x = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2") / 32768.0
+    return rate, x
+
+
+def write_wav(path, rate, x):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(np.clip(np.round(x * 32767), -32768, 32767).astype("<i2").tobytes())
+
+
+def pink_noise(n, seed, rate):
+    """n samples of pink noise (power falling 3 dB an octave, from the
+    clip's lowest frequency up) of RMS 1, the same for the same seed on every
+    machine. (Cut under 20 Hz, the same RMS masks far more: the figures were
+    taken with this one.)"""
+    white = np.random.default_rng(seed).standard_normal(n)
+    spec = np.fft.rfft(white)
+    f = np.fft.rfftfreq(n, 1.0 / rate)
+    shape = np.where(f > 0, 1.0 / np.sqrt(np.maximum(f, 1e-9)), 0.0)
+    pink = np.fft.irfft(spec * shape, n)
+    return pink / np.sqrt(np.mean(pink * pink))
+
+
+def sound_rms(x):
+    """RMS of a sound from its first to its last sample above -50 dBFS."""
+    loud = np.nonzero(np.abs(x) > 10 ** (-50 / 20))[0]
+    if not len(loud):
+        return 0.0
+    part = x[loud[0]:loud[-1] + 1]
+    return float(np.sqrt(np.mean(part * part)))
+
+
+def prepare(mp3, work, config, seed=None):
     """The file as the recogniser hears it in one configuration: 16 kHz,
-    padded, with tempo change, band limits and room noise where the
-    configuration says."""
+    padded, with tempo change, band limits, the chime and room noise where
+    the configuration says."""
     cfg = CONFIGS[config]
     base = os.path.join(work, config + "." + os.path.basename(mp3)[:-4])
+    if seed is not None:
+        base += ".%d" % seed
     subprocess.run(["mpg123", "-q", "-w", base + ".d.wav", mp3], check=True)
+    if cfg.get("chime"):
+        chime = os.path.join(os.path.dirname(mp3), cfg["chime"])
+        subprocess.run(["mpg123", "-q", "-w", base + ".c.wav", chime], check=True)
+        rate, v = read_wav(base + ".d.wav")
+        _, c = read_wav(base + ".c.wav")
+        n = max(len(v), len(c))
+        mix = np.pad(v, (0, n - len(v))) + np.pad(c, (0, n - len(c)))
+        write_wav(base + ".d.wav", rate, np.clip(mix, -1.0, 32767 / 32768))
     effects = []
     if cfg.get("tempo"):
         effects += ["tempo", "-s", str(cfg["tempo"])]
     if cfg.get("band"):
         effects += ["highpass", str(cfg["band"][0]), "lowpass", str(cfg["band"][1])]
     effects += ["pad", str(cfg["pad"]), str(cfg["pad"])]
-    subprocess.run(["sox", "-R", base + ".d.wav", "-r", "16000", "-b", "16", "-c", "1",
+    subprocess.run(["sox", "-R", "-V1", base + ".d.wav", "-r", "16000", "-b", "16", "-c", "1",
                     base + ".p.wav"] + effects, check=True)
+    if cfg.get("noise_below"):
+        rate, x = read_wav(base + ".p.wav")
+        level = sound_rms(x)
+        if level > 0:
+            x = x * (10 ** (VOICE_LEVEL_DB / 20) / level)
+        noise = pink_noise(len(x), seed, rate) * 10 ** ((VOICE_LEVEL_DB - cfg["noise_below"]) / 20)
+        write_wav(base + ".16k.wav", rate, np.clip(x + noise, -1.0, 32767 / 32768))
+        return base + ".16k.wav"
     if not cfg.get("noise"):
         return base + ".p.wav"
     length = subprocess.run(["soxi", "-D", base + ".p.wav"], stdout=subprocess.PIPE,
@@ -232,51 +314,74 @@ def listen(config, sounds, work, cmu, only=None):
     else:
         grammars = {g: write_grammar(work, config + "." + g, [w for _, w in gs[g]], cmu)
                     for g in GROUP_ORDER}
-    jobs = [(g, n, w) for g in GROUP_ORDER if not only or g in only for n, w in gs[g]]
+    seeds = NOISE_SEEDS if CONFIGS[config].get("noise_below") else (None,)
+    jobs = [(g, n, w, seed) for g in GROUP_ORDER if not only or g in only
+            for n, w in gs[g] for seed in seeds]
 
     def one(job):
-        g, n, w = job
-        wav = prepare(os.path.join(sounds, n), work, config)
-        return g, n, w, hear(wav, *grammars[g])
+        g, n, w, seed = job
+        wav = prepare(os.path.join(sounds, n), work, config, seed)
+        return g, n, w, seed, hear(wav, *grammars[g])
 
     out = {}
     with concurrent.futures.ThreadPoolExecutor(min(12, os.cpu_count() or 1)) as pool:
-        for g, n, w, h in pool.map(one, jobs):
-            out.setdefault(g, []).append((n, w, h))
+        for g, n, w, seed, h in pool.map(one, jobs):
+            out.setdefault((g, seed), []).append((n, w, h))
     return out
 
 
 def report(config, result, verbose):
-    """Prints one line per group and the misheard files; returns the groups
-    under their target."""
+    """Prints one line per group and the misheard files (with noise: the mean
+    over the noise draws, and each misheard file with how often); returns the
+    groups under their target."""
     print("%s: %s" % (config, CONFIGS[config]["text"]))
     short = []
     for g in GROUP_ORDER:
-        if g not in result:
+        runs = [result[k] for k in sorted(result, key=lambda k: k[1] or 0) if k[0] == g]
+        if not runs:
             continue
-        items = result[g]
-        wrong = [(n, w, h) for n, w, h in items if h != w]
-        right = len(items) - len(wrong)
+        rights, smalls, wrongs = [], [], {}
+        for items in runs:
+            wrong = [(n, w, h) for n, w, h in items if h != w]
+            rights.append(len(items) - len(wrong))
+            for n, w, h in wrong:
+                wrongs.setdefault((n, w), []).append(h)
+            if g == "numbers":
+                # the numbers a child counts with, each word over all its files
+                small = {w for n, w, h in items if n.startswith("L21_S") and int(n[5:-4]) <= 30}
+                smalls.append(len(small - {w for n, w, h in wrong}))
+        count = len(runs[0])
+        right = sum(rights) / len(runs)
         extra = ""
         if g == "numbers":
-            # the numbers a child counts with, each word over all its files
-            small = {w for n, w, h in items if n.startswith("L21_S") and
-                     int(n[5:-4]) <= 30}
-            bad = {w for n, w, h in wrong}
-            extra = "; 0 to 30: %d/%d" % (len(small - bad), len(small))
-        target = TARGETS.get(g)
-        under = target is not None and right < target * len(items) - 1e-9
+            extra = "; 0 to 30: %s/31" % fmt(sum(smalls) / len(runs))
+        under = False
+        target = TARGETS.get(g) if config == "silence" else None
+        if target is not None and right < target * count - 1e-9:
+            under = "UNDER TARGET %.0f %%" % (100 * target)
+        want = COUNT_TARGETS.get(config, {}).get(g)
+        if want is not None:
+            got = sum(smalls) / len(runs) if g == "numbers" else right
+            if got < want - 1e-9:
+                under = "UNDER TARGET %d%s" % (want, " of 31" if g == "numbers" else "")
         if under:
-            short.append(g)
-        print("  %-8s %3d/%3d heard right (%5.1f %%)%s%s" % (
-            g, right, len(items), 100.0 * right / len(items), extra,
-            "  UNDER TARGET %.0f %%" % (100 * target) if under else ""))
-        for n, w, h in wrong:
-            print("      %-22s says %-24r heard %r" % (n, w, h or "(nothing)"))
+            short.append("%s %s" % (config, g))
+        print("  %-8s %s/%3d heard right (%5.1f %%)%s%s" % (
+            g, fmt(right).rjust(5), count, 100.0 * right / count, extra,
+            "  " + under if under else ""))
+        for (n, w), heard in sorted(wrongs.items()):
+            times = " (%d of %d)" % (len(heard), len(runs)) if len(runs) > 1 else ""
+            print("      %-22s says %-24r heard %s%s" % (
+                n, w, ", ".join(repr(h or "(nothing)") for h in heard), times))
         if verbose:
-            for n, w, h in items:
-                print("      %-22s %-24s %s" % (n, w, h))
+            for items in runs:
+                for n, w, h in items:
+                    print("      %-22s %-24s %s" % (n, w, h))
     return short
+
+
+def fmt(x):
+    return ("%d" % x) if abs(x - round(x)) < 1e-9 else ("%.1f" % x)
 
 
 def main():
@@ -299,8 +404,10 @@ def main():
             failed.append("a letter is pronounced wrongly")
         for config in configs:
             short = report(config, listen(config, a.sounds, work, cmu, a.group), a.v)
-            if config == "silence" and short:
+            if short and config in ENFORCED:
                 failed.append("under target: " + ", ".join(short))
+            elif short:
+                print("recognise: not reached yet: " + ", ".join(short))
     if failed:
         print("recognise: " + "; ".join(failed), file=sys.stderr)
         return 1

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Speaks every line of lines.py into assets/sounds/*.mp3.
 
-festival (HTS voice cmu_us_slt_arctic_hts) -> sox: 44.1 kHz mono, leading and
-trailing silence trimmed at -50 dB -> every line brought to the same RMS
-level, a look-ahead limiter holding its peaks under -1.5 dBFS -> lame 64 kbps
-mono. A few words are said inside a short carrier sentence and cut out of it
-(see STYLES): said at the end of a sentence they come out clearer than alone.
+festival (HTS voice cmu_us_slt_arctic_hts) -> sox: 44.1 kHz mono -> the line
+from just before its first sound to the end of its decay, every line brought
+to the same RMS level, a look-ahead limiter holding its peaks under -1.5 dBFS,
+a short fade in and a 30 ms fade out -> lame 64 kbps mono. A few words are
+said inside a short carrier sentence and cut out of it, inside the word (see
+STYLES and cut_point): said at the end of a sentence they come out clearer
+than alone.
 Also writes spoken.txt, the record of what each file says.
 Usage: voices.py OUTDIR WORKDIR [NAME ...]   (names limit the run)
 """
@@ -26,11 +28,25 @@ PEAK_LIMIT_DB = -1.5    # ... and a look-ahead limiter keeps peaks under this
 LIMIT_RADIUS = 0.003    # seconds: how far the limiter looks ahead and back
 LEAD_PAD = 0.004        # seconds of silence kept before the first sound
 SILENCE_DB = -50.0      # what counts as silence, as the sound check measures it
-MAX_LEAD = 0.01         # seconds of it before the first sound that are let be
+START_ABOVE = 6.0       # dB over that where a line's first sound is looked for
 TAIL_PAD = 0.06
 SPOKEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "spoken.txt")
-FADE_IN = 0.004   # seconds: no click where the trimmed line starts
-CUT_TAIL = 0.03   # seconds kept after a word cut out of its carrier sentence
+FADE_IN = 0.004   # seconds: the line fades in over this, before its first sound
+FADE_OUT = 0.03   # seconds: every line fades out over its last 30 ms
+CUT_TAIL = 0.15   # seconds of the sentence's end kept after a word cut out of it
+END_BELOW_PEAK = 35.0  # dB: a line has ended when it stays this far under its peak
+END_AFTER = 0.010      # seconds kept after that, where the fade out ends at the latest
+FADE_SEARCH = 0.06     # seconds: how far the fade out may move in front of that
+FADE_MARGIN_DB = 6.0   # dB: how far under END_TAIL_DB the unencoded end stays
+# A sound ends in a fade, not a click, when its last END_TAIL_S before it falls
+# under END_FLOOR_DB for good stay under END_TAIL_DB (check_sounds.py checks it
+# on every sound after encoding).
+END_FLOOR_DB = -60.0
+END_TAIL_S = 0.005
+END_TAIL_DB = -40.0
+# A word is cut out of its sentence at the quietest point this long after the
+# start that festival gives it (seconds; see cut_point).
+CUT_MARGIN = (0.020, 0.040)
 
 
 class Style:
@@ -66,11 +82,11 @@ STYLES = {
 # two semitones (which also brightens the vowel) it is heard as "ee".
 EXCEPTIONS = {
     ("letter", "ay"): Style(0.9, "It is {w}."),
-    ("letter", "dee"): Style(0.9, "It is {w}."),
+    ("letter", "dee"): Style(0.95, "It is {w}."),
     ("letter", "ess"): Style(0.8, "Capital {w}."),
     ("letter", "ee"): Style(0.75, "The letter {w}.", 200),
     ("letter", "oh"): Style(0.75, "Capital {w}."),
-    ("letter", "jee"): Style(0.9, "Capital {w}.", 200),
+    ("letter", "jee"): Style(0.85, "That is {w}.", 200),
     ("number", "two"): Style(0.95, "Count {w}."),
     ("item", "corn"): Style(1.0),
 }
@@ -96,18 +112,21 @@ def levels(wav):
     return pk, rms
 
 
-def level_and_limit(src, dst):
+def level_and_limit(src):
     """Bring a line to the RMS target; the synthesiser's rare sharp bursts
     (a plosive can reach full scale) are held under the peak limit by a
     smooth look-ahead gain instead of capping the whole line's loudness."""
     with wave.open(src, "rb") as w:
         rate = w.getframerate()
         x = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2") / 32768.0
+    x = x[sound_start(x, rate):sound_end(x, rate)]
     ceiling = 10 ** (PEAK_LIMIT_DB / 20)
     r = int(rate * LIMIT_RADIUS)
     y = x
+    # the level counts the silence the line is padded with, as it is played
+    length = len(x) + int(rate * LEAD_PAD) + int(rate * TAIL_PAD)
     for _ in range(3):  # limiting lowers the RMS a little: settle in a few steps
-        rms = np.sqrt(np.mean(y * y))
+        rms = np.sqrt(np.sum(y * y) / length)
         y = y * (10 ** (TARGET_RMS_DB / 20) / rms)
         need = np.minimum(1.0, ceiling / np.maximum(np.abs(y), 1e-9))
         padded = np.pad(need, r, constant_values=1.0)
@@ -117,17 +136,86 @@ def level_and_limit(src, dst):
         gain = np.convolve(np.pad(gain, r, mode="edge"), kernel / kernel.sum(),
                            mode="valid")
         y = y * np.minimum(gain, need)
+    # levelling may have sunk a quiet start under the silence level again
+    y = y[sound_start(y, rate):]
+    return rate, fade_in(y, rate)
+
+
+def write_wav(path, rate, y):
     out = np.clip(np.round(y * 32767), -32768, 32767).astype("<i2")
-    # Levelling can sink a quiet start (the closure before a "d" cut out of a
-    # sentence) under the silence level again: then keep only LEAD_PAD of it.
-    loud = np.nonzero(np.abs(out.astype(np.int32)) > 32768 * 10 ** (SILENCE_DB / 20))[0]
-    if len(loud) and loud[0] > rate * MAX_LEAD:
-        out = out[loud[0] - int(rate * LEAD_PAD):]
-    with wave.open(dst, "wb") as w:
+    with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(rate)
         w.writeframes(out.tobytes())
+
+
+def sound_start(x, rate):
+    """Where a line starts: FADE_IN before its first sample START_ABOVE dB
+    over the silence level (a lone faint blip before the first sound does
+    not count), so that the fade in runs over the quiet before it and a first
+    burst (the "p" of "pig") stays whole."""
+    loud = np.nonzero(np.abs(x) > 10 ** ((SILENCE_DB + START_ABOVE) / 20))[0]
+    return max(0, loud[0] - int(rate * FADE_IN)) if len(loud) else 0
+
+
+def sound_end(x, rate):
+    """Where a line stops: END_AFTER past the last 5 ms whose RMS is less
+    than END_BELOW_PEAK under the line's loudest 5 ms, so that the word's own
+    decay and its last release stay (the burst of the "g" of "egg" comes
+    after festival's end of the word) and the faint breath of the pause after
+    it goes. The synthesiser ends a voiced sound abruptly (some 15 dB in
+    5 ms): see fade_out."""
+    win = int(0.005 * rate)
+    if len(x) <= win:
+        return len(x)
+    energy = np.convolve(x * x, np.ones(win) / win, mode="valid")
+    loud = np.nonzero(energy > energy.max() * 10 ** (-END_BELOW_PEAK / 10))[0]
+    return min(len(x), loud[-1] + win + int(rate * END_AFTER))
+
+
+def fade_in(y, rate):
+    """A short fade in, so that the cut start does not click."""
+    y = y.copy()
+    n = min(len(y), int(rate * FADE_IN))
+    if n:
+        y[:n] *= np.sin(0.5 * np.pi * np.arange(n) / n)
+    return y
+
+
+def tail_peak_db(x, rate):
+    """The peak (dBFS) of the last END_TAIL_S of a sound before it falls
+    under END_FLOOR_DB for good: under END_TAIL_DB it ends in a fade, above
+    it in a click."""
+    loud = np.nonzero(np.abs(x) > 10 ** (END_FLOOR_DB / 20))[0]
+    if not len(loud):
+        return -np.inf
+    end = loud[-1] + 1
+    peak = np.max(np.abs(x[max(0, end - int(rate * END_TAIL_S)):end]))
+    return 20 * np.log10(peak) if peak > 0 else -np.inf
+
+
+def fade_out(y, rate, earlier=0.0):
+    """A fade out over the last FADE_OUT that falls evenly in decibels, 60 dB
+    over its length (the silence after it is a step of less than -60 dBFS),
+    ending as late as it can while the end stays FADE_MARGIN_DB under
+    END_TAIL_DB. The synthesiser stops a voiced sound abruptly (15 dB in
+    5 ms), so where it does, the fade moves in front of that stop, a
+    millisecond at a time. MP3 encoding smears the end a little: the margin
+    keeps it soft (a 5 ms fade was measured not to be enough, 20-30 ms was)."""
+    n = min(len(y), int(rate * FADE_OUT))
+    gain = 10 ** (-3 * np.arange(1, n + 1) / max(n, 1))
+    step = int(rate * 0.001)
+    for back in range(int(rate * earlier), int(rate * FADE_SEARCH), step):
+        z = y[:len(y) - back].copy()
+        if len(z) <= n:
+            break
+        z[len(z) - n:] *= gain
+        if tail_peak_db(z, rate) < END_TAIL_DB - FADE_MARGIN_DB:
+            return z
+    z = y.copy()
+    z[len(z) - n:] *= gain
+    return z
 
 
 SYNTH_SCM = """(voice_cmu_us_slt_arctic_hts)
@@ -142,29 +230,65 @@ SYNTH_SCM = """(voice_cmu_us_slt_arctic_hts)
 """
 
 
-def synthesise(text, raw, style):
-    """The festival wave of a line; with a carrier, only the line's words cut
-    out of the carrier sentence (by the word times festival reports)."""
-    rate, carrier = style.rate, style.carrier
-    if not carrier:
-        run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)",
-             "-eval", '(set! hts_engine_params (append hts_engine_params '
-                      '(list (list "-r" %.2f))))' % rate,
-             "-o", raw], input=text + "\n")
-        return
-    before = carrier.split("{w}")[0].split()
-    sentence = carrier.replace("{w}", text)
-    whole = raw + ".sentence.wav"
-    scm = raw + ".scm"
+def read_wav(path):
+    """(rate, float samples) of a mono 16-bit wav file."""
+    with wave.open(path, "rb") as w:
+        rate = w.getframerate()
+        x = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2") / 32768.0
+    return rate, x
+
+
+def sentence(text, style, base):
+    """Speaks a line in its carrier sentence into base + ".sentence.wav"
+    (pitch shifted as the style says) and returns (path, start, end): the
+    times festival gives for the start of the line's first sound and the end
+    of its last."""
+    before = style.carrier.split("{w}")[0].split()
+    said = style.carrier.replace("{w}", text)
+    whole = base + ".sentence.wav"
+    scm = base + ".scm"
     with open(scm, "w") as f:
-        f.write(SYNTH_SCM % {"rate": rate, "text": sentence.replace('"', ''), "wav": whole})
+        f.write(SYNTH_SCM % {"rate": style.rate, "text": said.replace('"', ''), "wav": whole})
     out = run(["festival", "-b", scm]).stdout
     words = [l.split("\t")[1:] for l in out.splitlines() if l.startswith("word\t")]
     first, last = len(before), len(before) + len(text.split()) - 1
     if len(words) <= last:
-        raise RuntimeError("festival read %r as %d words" % (sentence, len(words)))
-    start, end = float(words[first][1]), float(words[last][2]) + CUT_TAIL
-    run(["sox", whole, raw, "trim", "%.4f" % start, "=%.4f" % end])
+        raise RuntimeError("festival read %r as %d words" % (said, len(words)))
+    shift_pitch(whole, style.cents)
+    return whole, float(words[first][1]), float(words[last][2])
+
+
+def cut_point(x, rate, start):
+    """Where a word is cut out of its sentence: festival's word times are
+    those of its labels, and the vocoder carries the sound before the label
+    on for some 20 ms (a vowel or an "l" fading into the word's first
+    consonant), so the cut lies inside the word, at the quietest 5 ms
+    between CUT_MARGIN[0] and CUT_MARGIN[1] after the label: in the closure
+    of a stop, where the carrier's voicing has died away."""
+    win = int(0.005 * rate)
+    lo = int((start + CUT_MARGIN[0]) * rate)
+    hi = int((start + CUT_MARGIN[1]) * rate)
+    seg = x[lo:hi + win]
+    if len(seg) <= win:
+        return start + CUT_MARGIN[0]
+    energy = np.convolve(seg * seg, np.ones(win), mode="valid")
+    return (lo + int(np.argmin(energy))) / rate
+
+
+def synthesise(text, raw, style):
+    """The festival wave of a line; with a carrier, only the line's words cut
+    out of the carrier sentence (by the word times festival reports)."""
+    if not style.carrier:
+        run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)",
+             "-eval", '(set! hts_engine_params (append hts_engine_params '
+                      '(list (list "-r" %.2f))))' % style.rate,
+             "-o", raw], input=text + "\n")
+        shift_pitch(raw, style.cents)
+        return
+    whole, start, end = sentence(text, style, raw)
+    rate, x = read_wav(whole)
+    start = cut_point(x, rate, start)
+    run(["sox", whole, raw, "trim", "%.5f" % start, "=%.5f" % (end + CUT_TAIL)])
 
 
 def shift_pitch(raw, cents):
@@ -178,15 +302,19 @@ def speak(name, text, outdir, workdir, style):
     base = os.path.join(workdir, name[:-4])
     raw, trimmed, final = base + ".raw.wav", base + ".trim.wav", base + ".wav"
     synthesise(text, raw, style)
-    shift_pitch(raw, style.cents)
-    run(["sox", "-R", raw, "-r", "44100", "-c", "1", "-b", "16", trimmed,
-         "norm", "-1",
-         "silence", "1", "0.005", "-50d",
-         "reverse", "silence", "1", "0.005", "-50d", "reverse",
-         "fade", "h", str(FADE_IN), "pad", str(LEAD_PAD), str(TAIL_PAD)])
-    level_and_limit(trimmed, final)
+    run(["sox", "-R", raw, "-r", "44100", "-c", "1", "-b", "16", trimmed, "norm", "-1"])
+    rate, y = level_and_limit(trimmed)
     out = os.path.join(outdir, name)
-    run(["lame", "--quiet", "-m", "m", "-b", "64", "-q", "2", final, out])
+    # MP3 encoding smears the end: where the encoded end is not soft, the
+    # fade moves 2 ms further forward, until it is
+    for earlier in np.arange(0, FADE_SEARCH, 0.002):
+        z = np.concatenate([np.zeros(int(rate * LEAD_PAD)), fade_out(y, rate, earlier),
+                            np.zeros(int(rate * TAIL_PAD))])
+        write_wav(final, rate, z)
+        run(["lame", "--quiet", "-m", "m", "-b", "64", "-q", "2", final, out])
+        run(["mpg123", "-q", "-e", "s16", "-w", base + ".decoded.wav", out])
+        if tail_peak_db(read_wav(base + ".decoded.wav")[1], rate) < END_TAIL_DB:
+            break
     pk2, rms2 = levels(final)
     return name, text, pk2, rms2
 
