@@ -1,7 +1,10 @@
 #include "tools/storm/Storm.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/SceneRegistry.h"
@@ -9,6 +12,7 @@
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/layer.h"
+#include "engine/log.h"
 #include "engine/node.h"
 #include "platform/headless/inspect.h"
 
@@ -68,6 +72,9 @@ private:
 
     // A drag; in a quarter of them a palm rests on the screen the whole way
     // (down before the drag begins, moving now and then, lifted after it).
+    // Only one of the two may ever move anything: the one that took
+    // something when it went down (letter tracing, where any finger carries
+    // the stroke on, aside).
     void drag() {
         if (pick(4) != 0) {
             rt_.drag(point(), point(), 1 + pick(20));
@@ -79,16 +86,54 @@ private:
         down_.push_back(kPalm);
         rt_.frames(1 + pick(3));
         rt_.touchDown(from);
+        std::string scene = rt_.sceneName();
+        bool fingerMoved = false, palmMoved = false;
         for (int i = 1; i <= steps; ++i) {
             rt_.frames(1);
-            rt_.touchMove(from + (to - from) * (float(i) / float(steps)));
-            if (pick(3) == 0) rt_.touchMove(point(), kPalm);
+            fingerMoved |= moves([&] { rt_.touchMove(from + (to - from) * (float(i) / float(steps))); });
+            if (pick(3) == 0) {
+                eng::Vec2 p = point();
+                palmMoved |= moves([&] { rt_.touchMove(p, kPalm); });
+            }
         }
+        if (fingerMoved && palmMoved && rt_.sceneName() == scene && scene != "Level_3_1" && broken_.empty())
+            broken_ = eng::strFormat("a resting palm and a dragging finger both moved things in %s at %.2f s",
+                                     scene.c_str(), rt_.now());
         rt_.touchUp(to);
         if (pick(2)) rt_.frames(1);
         rt_.touchUp(point(), kPalm);
         down_.erase(std::find(down_.begin(), down_.end(), kPalm));
     }
+
+    // Whether the touch event moved anything on the screen: a node's place,
+    // size, turn, tag, depth or visibility (no time passes meanwhile).
+    bool moves(const std::function<void()>& event) {
+        uint64_t before = look();
+        event();
+        return look() != before;
+    }
+    uint64_t look() const {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](double v) {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        };
+        for (eng::Node* n : headless::allNodes(rt_.scene())) {
+            eng::Vec2 p = n->getPosition();
+            for (double v :
+                 {double(p.x), double(p.y), double(n->getScaleX()), double(n->getScaleY()), double(n->getRotation()),
+                  double(n->getTag()), double(n->getLocalZOrder()), double(n->isVisible())})
+                mix(v);
+        }
+        return h;
+    }
+
+public:
+    // What the storm found broken ("" for nothing).
+    const std::string& broken() const { return broken_; }
+
+private:
     static constexpr int kPalm = 9;  // apart from the fingers of fingers()
 
     // Fingers going down one after another, moving, and lifting in any order.
@@ -137,6 +182,7 @@ private:
     std::mt19937_64 rng_;
     std::vector<int> down_;
     bool background_ = false;
+    std::string broken_;
 };
 
 bool sceneIs(headless::Runtime& rt, const std::string& name) {
@@ -183,6 +229,10 @@ Result run(const std::string& scene, long events, uint64_t seed, const std::stri
     Storm storm(rt, seed);
     for (; r.events < events; ++r.events) storm.event();
     storm.settle();
+    if (!storm.broken().empty()) {
+        r.stuck = storm.broken();
+        return r;
+    }
 
     r.reachedHome = backHome(rt);
     if (!r.reachedHome) {

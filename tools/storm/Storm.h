@@ -1,9 +1,10 @@
 // The storm: a seeded stream of random play over one scene, as a hostile
 // small child would give it: taps, drags (some with a palm resting on the
 // screen all the while), two and three fingers at once, the
-// back key, the game sent to the background and back, and waits. Afterwards
+// back key, the game sent to the background and back, and waits. In a drag
+// with a resting palm only one of the two may move anything. Afterwards
 // the back key must still lead home and an activity must still play to its
-// end; a scene where either fails is stuck.
+// end; a scene where any of these fails is stuck.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ struct Result {
     bool reachedHome = false;
     bool playedToEnd = false;
     std::string activity;  // the activity played to its end afterwards
-    std::string stuck;     // why the scene counts as stuck, empty when it is not
+    std::string stuck;     // why the scene counts as stuck (or broken), empty when it is not
 };
 
 // Starts `scene` as its menu item would on a fresh runtime and storms it
