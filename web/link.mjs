@@ -31,7 +31,8 @@
 //   bytes()          { path: body bytes sent for it over all its requests }
 //   total()          body bytes sent so far, all files
 //   hold(match)      matching responses wait before their first byte ...
-//   release(match)   ... until released by the same match (release(): all)
+//   release(match)   ... until released by the same path, RegExp text or
+//                    function (release(): all)
 //   cut()            the network goes down: responses under way and held
 //                    ones break off, new connections are dropped
 //   mend()           the network comes back
@@ -270,8 +271,10 @@ export async function openLink(dir, { kbps = 0, latencyMs = 0, encodings } = {})
       holds.push({ key: match, test: matcher(match) });
     },
     release(match) {
-      // The same value that held a path releases it; nothing releases all.
-      const same = (key) => match === undefined || key === match || String(key) === String(match);
+      // What held a path releases it: the same path, a RegExp of the same
+      // text or the same function; nothing releases all.
+      const same = (key) =>
+        match === undefined || key === match || (key instanceof RegExp && match instanceof RegExp && String(key) === String(match));
       for (let i = holds.length - 1; i >= 0; i--) if (same(holds[i].key)) holds.splice(i, 1);
       for (let i = held.length - 1; i >= 0; i--) {
         if (!holds.some((h) => h.test(held[i].path))) held.splice(i, 1)[0].go();
