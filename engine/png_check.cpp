@@ -11,6 +11,16 @@ uint32_t pngNumber(const std::string& b, size_t at) {
            uint32_t(uint8_t(b[at + 3]));
 }
 
+namespace {
+// The bytes the inflated pixels of a w x h picture take at the least: each
+// row its filter byte and its pixels (an interlaced picture takes more).
+uint64_t leastPixelBytes(uint32_t w, uint32_t h, uint8_t bitDepth, uint8_t colourType) {
+    int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    uint64_t rowBits = uint64_t(w) * uint64_t(channels) * (bitDepth ? bitDepth : 1);
+    return uint64_t(h) * (1 + (rowBits + 7) / 8);
+}
+}  // namespace
+
 bool pngIsWhole(const std::string& b, std::string& why) {
     static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
     if (b.size() < 8 || b.compare(0, 8, kSignature, 8) != 0) {
@@ -19,6 +29,7 @@ bool pngIsWhole(const std::string& b, std::string& why) {
     }
     size_t at = 8;
     bool header = false, data = false;
+    uint64_t pixelBytes = 0, dataBytes = 0;  // what the header's size needs, what the IDAT chunks hold
     while (true) {
         if (b.size() - at < 12) {
             why = "cut short at byte " + std::to_string(b.size()) + " (no IEND chunk)";
@@ -46,14 +57,26 @@ bool pngIsWhole(const std::string& b, std::string& why) {
                       std::to_string(kLargestSide) + " on each side";
                 return false;
             }
+            pixelBytes = leastPixelBytes(w, h, uint8_t(b[at + 16]), uint8_t(b[at + 17]));
         }
         header = true;
-        if (type == "IDAT") data = true;
+        if (type == "IDAT") {
+            data = true;
+            dataBytes += length;
+        }
         if (type == "IEND") break;
         at += 12 + size_t(length);
     }
     if (!data) {
         why = "no IDAT chunk (no pixels)";
+        return false;
+    }
+    // Compressed data can grow at most 1032 times when it is inflated (a
+    // 258-byte match in two bits): a header claiming more pixels than that
+    // lies about the picture's size, and its pixels cannot be decoded.
+    if (pixelBytes > 1032 * dataBytes + 258) {
+        why = "its header claims " + std::to_string(pngNumber(b, 16)) + " x " + std::to_string(pngNumber(b, 20)) +
+              " pixels, more than its " + std::to_string(dataBytes) + " bytes of pixel data can hold";
         return false;
     }
     return true;

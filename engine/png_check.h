@@ -11,12 +11,15 @@
 
 namespace eng {
 
-// The widest and tallest picture decoded: beyond it the pixels would not
-// fit in memory or in a texture (a broken header can claim 131072 x 262146).
-constexpr unsigned kLargestSide = 8192;
+// The widest and tallest picture decoded: the game's largest is 1024 a side,
+// and beyond this one picture would take a large part of a small device's
+// memory (an 8192 x 8192 picture takes 256 MB; a broken header can claim
+// 131072 x 262146).
+constexpr unsigned kLargestSide = 4096;
 
-// True when `bytes` is a whole PNG of a size from 1 to kLargestSide a side; otherwise false with what is wrong in
-// `why` ("cut short inside chunk IDAT at byte 5120").
+// True when `bytes` is a whole PNG of a size from 1 to kLargestSide a side,
+// with enough pixel data for that size; otherwise false with what is wrong
+// in `why` ("cut short inside chunk IDAT at byte 5120").
 bool pngIsWhole(const std::string& bytes, std::string& why);
 // The four bytes at `at` as a PNG writes numbers (big-endian).
 uint32_t pngNumber(const std::string& bytes, size_t at);

@@ -1,5 +1,7 @@
 // Broken pictures: cut short inside a chunk (which once hung the decoder for
-// good), a chunk failing its CRC, no IEND, no PNG at all, or no file. Each is
+// good), a chunk failing its CRC, a header claiming more pixels than the
+// file holds, a picture larger than any the game could hold, no IEND, no PNG
+// at all, or no file. Each is
 // said once in one log line naming the file, and a stand-in of a sensible
 // size takes its place, so a button showing it still answers.
 #include <gtest/gtest.h>
@@ -26,6 +28,31 @@ using namespace eng;
 namespace {
 
 std::string realPicture() { return *assets::readFile("Back_BTN.png"); }
+
+// A real picture of the given size, encoded here.
+std::string realPicture(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, 0xff336699);
+    std::string out(size_t(w) * size_t(h) * 4 + 4096, '\0');
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    out.resize(size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// The picture with its header's size changed and the header's CRC made
+// right, so that only the size is wrong.
+std::string claimingSize(std::string png, uint32_t w, uint32_t h) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + size_t(i)] = char(w >> (24 - 8 * i));
+        png[20 + size_t(i)] = char(h >> (24 - 8 * i));
+    }
+    uint32_t crc = SDL_crc32(0, png.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) png[29 + size_t(i)] = char(crc >> (24 - 8 * i));
+    return png;
+}
 
 // A palette picture cut short halfway into its tRNS chunk: the decoder, given
 // this, warns of a CRC error for ever and never returns. (The first of the
@@ -64,11 +91,10 @@ protected:
 
 TEST_F(BrokenPictureTest, EachIsSaidOnceAndGetsAStandInThatAButtonCanShow) {
     std::string png = realPicture();
-    // A header claiming 131072 x 262146 pixels, its CRC made right.
-    std::string huge = png;
-    huge.replace(16, 8, std::string("\x00\x02\x00\x00\x00\x04\x00\x02", 8));
-    uint32_t crc = SDL_crc32(0, huge.data() + 12, 17);
-    for (int i = 0; i < 4; ++i) huge[29 + size_t(i)] = char(crc >> (24 - 8 * i));
+    // A header claiming 131072 x 262146 pixels, or 4000 x 4000 (within the
+    // largest size, far more than the real pixels behind it), its CRC made
+    // right.
+    std::string huge = claimingSize(png, 131072, 262146), liar = claimingSize(png, 4000, 4000);
     std::string badCrc = png;
     badCrc[60] = char(badCrc[60] ^ 0x55);  // inside the first chunk after IHDR
     struct Case {
@@ -80,7 +106,9 @@ TEST_F(BrokenPictureTest, EachIsSaidOnceAndGetsAStandInThatAButtonCanShow) {
         {"cut_inside_a_chunk.png", png.substr(0, png.size() / 2), "cut short inside chunk"},
         {"cut_inside_trns.png", cutInsideTransparency(), "cut short"},
         {"bad_crc.png", badCrc, "fails its CRC"},
-        {"huge.png", huge, "its size 131072 x 262146 is not from 1 to 8192"},
+        {"huge.png", huge, "its size 131072 x 262146 is not from 1 to 4096"},
+        {"header_larger_than_pixels.png", liar, "its header claims 4000 x 4000 pixels, more than its"},
+        {"real_but_too_wide.png", realPicture(4097, 2), "its size 4097 x 2 is not from 1 to 4096"},
         {"no_end.png", png.substr(0, png.size() - 12), "no IEND chunk"},
         {"not_a_png.png", "this is not a picture\n", "picture cannot be decoded"},
         {"no_such_file.png", "", "picture not found"},
