@@ -114,4 +114,14 @@ double mp3Duration(const std::string& bytes) {
     return double(samples) / rate;
 }
 
+std::string soundProblem(const std::string& bytes) {
+    double length = mp3Duration(bytes);
+    if (length <= 0)
+        return "sound cannot be decoded: no MPEG audio frames in its " + std::to_string(bytes.size()) + " bytes";
+    if (length > kLongestSound)
+        return "sound lasts " + std::to_string(int(length + 0.5)) + " s, longer than a sound may (" +
+               std::to_string(int(kLongestSound)) + " s)";
+    return "";
+}
+
 }  // namespace eng

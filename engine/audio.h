@@ -52,4 +52,13 @@ private:
 // the file holds no MPEG audio frames).
 double mp3Duration(const std::string& bytes);
 
+// The longest sound played: the game's longest, its music, lasts 32 s; a
+// longer one would take about 10 MB of memory a minute once decoded.
+constexpr double kLongestSound = 60;
+// What keeps a sound file's bytes from being played, said before they are
+// decoded ("sound cannot be decoded: no MPEG audio frames in its 9 bytes",
+// "sound lasts 512 s, longer than a sound may (60 s)"), or "" when they can be
+// handed to the decoder.
+std::string soundProblem(const std::string& bytes);
+
 }  // namespace eng

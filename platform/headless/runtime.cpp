@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "engine/assets.h"
 #include "engine/director.h"
@@ -79,11 +80,25 @@ void RecordingAudio::note(const char* kind, const char* op, const std::string& f
     rt_.record(r);
 }
 
+double RecordingAudio::soundLength(const std::string& file) {
+    if (durationsFor_ != eng::assets::generation()) {
+        durations_.clear();  // another asset folder
+        durationsFor_ = eng::assets::generation();
+    }
+    auto d = durations_.find(file);
+    if (d != durations_.end()) return d->second;
+    // Read once, and refused as the mixer refuses it.
+    std::optional<std::string> bytes = eng::assets::readFile(file);
+    std::string problem = bytes ? eng::soundProblem(*bytes) : "sound not found";
+    if (!problem.empty()) eng::assets::reportMissing(file, problem);
+    return durations_[file] = problem.empty() ? eng::mp3Duration(*bytes) : 0;
+}
+
 void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
     music_ = file;
     musicOn_ = true;
     musicPaused_ = false;
-    if (!eng::assets::exists(file)) eng::assets::reportMissing(file, "sound not found");
+    soundLength(file);
     note("music", "play", file, 0, loop);
 }
 
@@ -104,17 +119,8 @@ void RecordingAudio::stopBackgroundMusic() {
 
 uint32_t RecordingAudio::playEffect(const std::string& file, bool loop, float, float, float) {
     uint32_t id = ++nextId_;
-    auto d = durations_.find(file);
-    if (d == durations_.end()) {
-        auto bytes = eng::assets::readFile(file);
-        double len = 0;
-        if (!bytes)
-            eng::assets::reportMissing(file, "sound not found");
-        else
-            len = eng::mp3Duration(*bytes);
-        d = durations_.emplace(file, len).first;
-    }
-    double left = loop ? std::numeric_limits<double>::infinity() : d->second;
+    double length = soundLength(file);
+    double left = loop ? std::numeric_limits<double>::infinity() : length;
     if (left > 0) effects_[id] = {file, left};
     note("effect", "play", file, id, loop);
     return id;

@@ -69,12 +69,16 @@ private:
     };
     // One record of a music or effect operation.
     void note(const char* kind, const char* op, const std::string& file = {}, uint32_t id = 0, bool loop = false);
+    // How long the sound lasts, its file read once; 0 with one line when it
+    // is missing or cannot be played.
+    double soundLength(const std::string& file);
     Runtime& rt_;
     std::string music_;
     bool musicOn_ = false, musicPaused_ = false;
     std::map<uint32_t, Effect> effects_;
     uint32_t nextId_ = 0;
     std::map<std::string, double> durations_;
+    unsigned durationsFor_ = 0;  // the asset folder they were read from
 };
 
 class RecordingHost : public eng::Host {

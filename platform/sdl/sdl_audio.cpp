@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -179,17 +180,24 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     auto it = music_.find(file);
     if (it == music_.end()) {
         Mix_Music* m = nullptr;
-        if (SDL_RWops* rw = eng::assets::open(file); !rw) {
-            eng::assets::reportMissing(file, "sound not found");
-        } else if (!open_) {
-            SDL_RWclose(rw);
-        } else if (!(m = Mix_LoadMUS_RW(rw, 1))) {
-            eng::assets::reportMissing(file, std::string("sound cannot be decoded: ") + Mix_GetError());
+        std::optional<std::string> bytes = eng::assets::readFile(file);
+        std::string problem = bytes ? eng::soundProblem(*bytes) : "sound not found";
+        if (!problem.empty()) {
+            eng::assets::reportMissing(file, problem);
+        } else if (open_) {
+            // The music streams from its bytes, kept for as long as it does.
+            const std::string& kept = musicBytes_[file] = std::move(*bytes);
+            SDL_ClearError();
+            if (!(m = Mix_LoadMUS_RW(SDL_RWFromConstMem(kept.data(), int(kept.size())), 1))) {
+                eng::assets::reportMissing(file, std::string("sound cannot be decoded: ") + Mix_GetError());
+                musicBytes_.erase(file);
+            }
         }
         it = music_.emplace(file, m).first;
     }
     if (!open_ || !it->second) return;
     current_ = it->second;
+    SDL_ClearError();
     if (Mix_PlayMusic(current_, loop ? -1 : 1) != 0)
         eng::logError("audio", "cannot play " + file + ": " + Mix_GetError());
 }
@@ -226,12 +234,17 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
-    if (SDL_RWops* rw = eng::assets::open(file); !rw) {
-        eng::assets::reportMissing(file, "sound not found");
-    } else if (!open_) {
-        SDL_RWclose(rw);
-    } else if (!(c = Mix_LoadWAV_RW(rw, 1))) {
-        eng::assets::reportMissing(file, std::string("sound cannot be decoded: ") + Mix_GetError());
+    // Checked before the mixer sees it: a sound too long to hold decoded,
+    // or bytes with no sound in them (the mixer, given fewer than 12 bytes,
+    // fails without closing what it was given).
+    std::optional<std::string> bytes = eng::assets::readFile(file);
+    std::string problem = bytes ? eng::soundProblem(*bytes) : "sound not found";
+    if (!problem.empty()) {
+        eng::assets::reportMissing(file, problem);
+    } else if (open_) {
+        SDL_ClearError();  // the reason, if any, is the decoder's own
+        if (!(c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1)))
+            eng::assets::reportMissing(file, std::string("sound cannot be decoded: ") + Mix_GetError());
     }
     chunks_.emplace(file, c);
     if (c) {

@@ -142,6 +142,7 @@ private:
     uint64_t plays_ = 0;
     size_t soundBytes_ = 0, soundBudget_ = size_t(3) << 20;
     std::unordered_map<std::string, Mix_Music*> music_;
+    std::unordered_map<std::string, std::string> musicBytes_;  // what each music streams from
     Mix_Music* current_ = nullptr;
 };
 
