@@ -25,8 +25,11 @@ struct State {
     std::string root;
     Opener opener;
     bool read = false;
+    unsigned generation = 0;
     std::vector<std::string> listed;
     std::unordered_map<std::string, std::string> byName;  // bare name -> path below the root
+    std::unordered_map<std::string, bool> found;          // bare names looked for with exists()
+    bool noList = false;  // the list could not be read or names nothing: said once, not name by name
     std::vector<std::string> missing;
     std::unordered_set<std::string> missingSet;
     std::function<void(const std::string&, const std::string&)> hook;
@@ -53,6 +56,15 @@ std::optional<std::string> readAll(SDL_RWops* rw) {
     return data;
 }
 
+// A line of the list as a file's path below the root: printable, no
+// longer than a path can be, and neither starting nor ending on a folder.
+bool isPathBelowRoot(const std::string& line) {
+    if (line.size() > 255 || line.front() == '/' || line.back() == '/') return false;
+    for (unsigned char c : line)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 void ensureRead() {
     if (!st().read) setRoot(defaultRoot());
 }
@@ -68,16 +80,20 @@ bool setRoot(const std::string& root, Opener opener) {
     s.root = root;
     s.opener = std::move(opener);
     s.read = true;
+    ++s.generation;
     s.listed.clear();
     s.byName.clear();
+    s.found.clear();
+    s.noList = false;
     eng::Director::get().textures().forgetFailures();
     std::string manifest = below(root, "MANIFEST");
     auto text = readAll(openPath(manifest));
     if (!text) {
-        logError("assets", "asset list not found: " + manifest);
+        logError("assets", "asset list not found: " + manifest + "; every picture, sound and data file is missing");
+        s.noList = true;
         return false;
     }
-    size_t start = 0;
+    size_t start = 0, garbage = 0;
     while (start < text->size()) {
         size_t end = text->find('\n', start);
         if (end == std::string::npos) end = text->size();
@@ -85,6 +101,10 @@ bool setRoot(const std::string& root, Opener opener) {
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
+        if (!isPathBelowRoot(line)) {
+            ++garbage;
+            continue;
+        }
         std::string name = line.substr(line.rfind('/') + 1);
         if (!s.byName.emplace(name, line).second) {
             logError("assets", manifest + ": " + name + " is listed twice; the first one counts");
@@ -92,10 +112,24 @@ bool setRoot(const std::string& root, Opener opener) {
         }
         s.listed.push_back(line);
     }
+    if (s.listed.empty()) {
+        logError("assets", "asset list " + manifest + " names no assets (" +
+                               (garbage ? std::to_string(garbage) + " lines that are not file names" : "it is empty") +
+                               "); every picture, sound and data file is missing");
+        s.noList = true;
+        return false;
+    }
+    if (garbage)
+        logError("assets", manifest + ": " + std::to_string(garbage) + " lines are not file names; they are left out");
     return true;
 }
 
 const std::string& root() { return st().root; }
+
+unsigned generation() {
+    ensureRead();
+    return st().generation;
+}
 
 const std::vector<std::string>& listed() {
     ensureRead();
@@ -112,10 +146,16 @@ SDL_RWops* open(const std::string& name) {
 }
 
 bool exists(const std::string& name) {
+    ensureRead();
+    // An asset of the list is looked for once (a label asks for its font
+    // every time one is made); a path is looked at every time.
+    bool bare = name.find('/') == std::string::npos;
+    if (bare)
+        if (auto it = st().found.find(name); it != st().found.end()) return it->second;
     SDL_RWops* rw = open(name);
-    if (!rw) return false;
-    SDL_RWclose(rw);
-    return true;
+    if (rw) SDL_RWclose(rw);
+    if (bare) st().found[name] = rw != nullptr;
+    return rw != nullptr;
 }
 
 std::optional<std::string> readFile(const std::string& name) { return readAll(open(name)); }
@@ -125,7 +165,9 @@ void noteMissing(const std::string& name, const std::string& why, bool logIt) {
     State& s = st();
     if (!s.missingSet.insert(name).second) return;
     s.missing.push_back(name);
-    if (logIt) logError("assets", name + ": " + why);
+    // With no list of assets each name is missing, and the one line saying so
+    // is enough.
+    if (logIt && !s.noList) logError("assets", name + ": " + why);
     if (s.hook) s.hook(name, why);
 }
 }  // namespace

@@ -28,6 +28,9 @@ using Opener = std::function<SDL_RWops*(const std::string& path)>;
 // when the list cannot be read; then every name is missing.
 bool setRoot(const std::string& root, Opener opener = {});
 const std::string& root();
+// Counts the asset folders set so far: whatever was read from the assets
+// before it changed is read again.
+unsigned generation();
 // The default root: $PEBBLEWICK_ASSETS, else the folder the build was made
 // from (the empty string on Android: the app package's assets).
 std::string defaultRoot();

@@ -8,10 +8,9 @@ namespace eng {
 Label* Label::create(const std::string& text, const std::string& fontFile, float size) {
     Label* l = makeNode<Label>();
     l->fontFile_ = fontFile;
-    if (assets::exists(fontFile))
-        l->style_.fontFile = fontFile;
-    else
-        assets::reportMissing(fontFile, "file not found");
+    // The font at this size is opened once for all the labels that use it;
+    // one that is missing or cannot draw is said once, there.
+    if (TextMetrics::font(fontFile, int(size + 0.5f))) l->style_.fontFile = fontFile;
     l->style_.fontSize = size;
     l->style_.text = text;
     l->refresh();

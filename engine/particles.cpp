@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <unordered_map>
 
+#include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/plist.h"
@@ -13,66 +16,96 @@ namespace eng {
 namespace {
 uint32_t g_particleSeed = 12345;
 
-// A number of the description; one that is not finite is taken as missing,
-// and one beyond all reason is held at +-1e7 before it becomes a float.
-float num(const plist::Value& d, const char* key, float def) {
-    const plist::Value* v = d.find(key);
-    double x = def;
-    if (!v) return def;
-    if (v->type() == plist::Value::Type::Real || v->type() == plist::Value::Type::Integer)
-        x = v->real();
-    else if (v->isString())
-        x = std::strtod(v->string().c_str(), nullptr);
-    if (!std::isfinite(x)) return def;
-    return float(std::clamp(x, -1e7, 1e7));
+// Reads the numbers of a description; one that is there and is not a finite
+// number is taken as missing and its key noted, and one beyond all reason is
+// held at +-1e7 before it becomes a float.
+struct Reader {
+    const plist::Value& d;
+    std::vector<std::string>* unusable;
+    float num(const char* key, float def) const {
+        const plist::Value* v = d.find(key);
+        if (!v) return def;
+        double x = std::nan("");
+        if (v->type() == plist::Value::Type::Real || v->type() == plist::Value::Type::Integer) {
+            x = v->real();
+        } else if (v->isString()) {
+            const char* text = v->string().c_str();
+            char* end = nullptr;
+            x = std::strtod(text, &end);
+            if (end == text) x = std::nan("");
+        }
+        if (!std::isfinite(x)) {
+            if (unusable) unusable->push_back(key);
+            return def;
+        }
+        return float(std::clamp(x, -1e7, 1e7));
+    }
+    int whole(const char* key, int def, int lo, int hi) const {
+        return int(std::clamp(num(key, float(def)), float(lo), float(hi)));
+    }
+};
+
+// Descriptions read so far, by file: each file is read and parsed once.
+struct Described {
+    ParticleConfig cfg;
+    bool ok = false;
+};
+std::unordered_map<std::string, Described>& described() {
+    static std::unordered_map<std::string, Described> d;
+    return d;
 }
-int whole(const plist::Value& d, const char* key, int def, int lo, int hi) {
-    return int(std::clamp(num(d, key, float(def)), float(lo), float(hi)));
-}
+unsigned g_describedFor = 0;  // the asset folder they were read from
 }  // namespace
 
-ParticleConfig ParticleSystem::readConfig(const plist::Value& d) {
+ParticleConfig ParticleSystem::readConfig(const plist::Value& description, std::vector<std::string>* unusable) {
+    Reader r{description, unusable};
     ParticleConfig c;
-    c.maxParticles = whole(d, "maxParticles", 100, 0, 5000);
-    c.duration = num(d, "duration", -1);
-    c.emitterType = whole(d, "emitterType", 0, 0, 1);
-    c.angle = num(d, "angle", 90);
-    c.angleVar = num(d, "angleVariance", 0);
-    c.speed = num(d, "speed", 100);
-    c.speedVar = num(d, "speedVariance", 0);
-    c.gravity = {num(d, "gravityx", 0), num(d, "gravityy", 0)};
-    c.radialAccel = num(d, "radialAcceleration", 0);
-    c.radialAccelVar = num(d, "radialAccelVariance", 0);
-    c.tangentialAccel = num(d, "tangentialAcceleration", 0);
-    c.tangentialAccelVar = num(d, "tangentialAccelVariance", 0);
-    c.life = num(d, "particleLifespan", 1);
-    c.lifeVar = num(d, "particleLifespanVariance", 0);
-    c.startSize = num(d, "startParticleSize", 32);
-    c.startSizeVar = num(d, "startParticleSizeVariance", 0);
-    c.endSize = num(d, "finishParticleSize", -1);
-    c.endSizeVar = num(d, "finishParticleSizeVariance", 0);
-    c.startSpin = num(d, "rotationStart", 0);
-    c.startSpinVar = num(d, "rotationStartVariance", 0);
-    c.endSpin = num(d, "rotationEnd", 0);
-    c.endSpinVar = num(d, "rotationEndVariance", 0);
-    c.posVar = {num(d, "sourcePositionVariancex", 0), num(d, "sourcePositionVariancey", 0)};
-    c.startColor = {num(d, "startColorRed", 1), num(d, "startColorGreen", 1), num(d, "startColorBlue", 1),
-                    num(d, "startColorAlpha", 1)};
-    c.startColorVar = {num(d, "startColorVarianceRed", 0), num(d, "startColorVarianceGreen", 0),
-                       num(d, "startColorVarianceBlue", 0), num(d, "startColorVarianceAlpha", 0)};
-    c.endColor = {num(d, "finishColorRed", 1), num(d, "finishColorGreen", 1), num(d, "finishColorBlue", 1),
-                  num(d, "finishColorAlpha", 0)};
-    c.endColorVar = {num(d, "finishColorVarianceRed", 0), num(d, "finishColorVarianceGreen", 0),
-                     num(d, "finishColorVarianceBlue", 0), num(d, "finishColorVarianceAlpha", 0)};
-    c.maxRadius = num(d, "maxRadius", 0);
-    c.maxRadiusVar = num(d, "maxRadiusVariance", 0);
-    c.minRadius = num(d, "minRadius", 0);
-    c.minRadiusVar = num(d, "minRadiusVariance", 0);
-    c.rotatePerSecond = num(d, "rotatePerSecond", 0);
-    c.rotatePerSecondVar = num(d, "rotatePerSecondVariance", 0);
-    c.blend = {whole(d, "blendFuncSource", kSrcAlpha, 0, 0xFFFF), whole(d, "blendFuncDestination", kOne, 0, 0xFFFF)};
-    if (const plist::Value* t = d.find("textureFileName"); t && t->isString()) c.textureFile = t->string();
+    c.maxParticles = r.whole("maxParticles", 100, 0, 5000);
+    c.duration = r.num("duration", -1);
+    c.emitterType = r.whole("emitterType", 0, 0, 1);
+    c.angle = r.num("angle", 90);
+    c.angleVar = r.num("angleVariance", 0);
+    c.speed = r.num("speed", 100);
+    c.speedVar = r.num("speedVariance", 0);
+    c.gravity = {r.num("gravityx", 0), r.num("gravityy", 0)};
+    c.radialAccel = r.num("radialAcceleration", 0);
+    c.radialAccelVar = r.num("radialAccelVariance", 0);
+    c.tangentialAccel = r.num("tangentialAcceleration", 0);
+    c.tangentialAccelVar = r.num("tangentialAccelVariance", 0);
+    c.life = r.num("particleLifespan", 1);
+    c.lifeVar = r.num("particleLifespanVariance", 0);
+    c.startSize = r.num("startParticleSize", 32);
+    c.startSizeVar = r.num("startParticleSizeVariance", 0);
+    c.endSize = r.num("finishParticleSize", -1);
+    c.endSizeVar = r.num("finishParticleSizeVariance", 0);
+    c.startSpin = r.num("rotationStart", 0);
+    c.startSpinVar = r.num("rotationStartVariance", 0);
+    c.endSpin = r.num("rotationEnd", 0);
+    c.endSpinVar = r.num("rotationEndVariance", 0);
+    c.posVar = {r.num("sourcePositionVariancex", 0), r.num("sourcePositionVariancey", 0)};
+    c.startColor = {r.num("startColorRed", 1), r.num("startColorGreen", 1), r.num("startColorBlue", 1),
+                    r.num("startColorAlpha", 1)};
+    c.startColorVar = {r.num("startColorVarianceRed", 0), r.num("startColorVarianceGreen", 0),
+                       r.num("startColorVarianceBlue", 0), r.num("startColorVarianceAlpha", 0)};
+    c.endColor = {r.num("finishColorRed", 1), r.num("finishColorGreen", 1), r.num("finishColorBlue", 1),
+                  r.num("finishColorAlpha", 0)};
+    c.endColorVar = {r.num("finishColorVarianceRed", 0), r.num("finishColorVarianceGreen", 0),
+                     r.num("finishColorVarianceBlue", 0), r.num("finishColorVarianceAlpha", 0)};
+    c.maxRadius = r.num("maxRadius", 0);
+    c.maxRadiusVar = r.num("maxRadiusVariance", 0);
+    c.minRadius = r.num("minRadius", 0);
+    c.minRadiusVar = r.num("minRadiusVariance", 0);
+    c.rotatePerSecond = r.num("rotatePerSecond", 0);
+    c.rotatePerSecondVar = r.num("rotatePerSecondVariance", 0);
+    c.blend = {r.whole("blendFuncSource", kSrcAlpha, 0, 0xFFFF), r.whole("blendFuncDestination", kOne, 0, 0xFFFF)};
+    if (const plist::Value* t = description.find("textureFileName"); t && t->isString()) c.textureFile = t->string();
     return c;
+}
+
+void ParticleConfig::holdToLongestBurst() {
+    if (duration < 0 || duration > kLongestEmission) duration = kLongestEmission;
+    life = std::clamp(life, 0.f, kLongestLife);
+    lifeVar = std::clamp(lifeVar, 0.f, kLongestLife - life);
 }
 
 namespace {
@@ -80,20 +113,37 @@ float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& file) {
-    ParticleConfig cfg;
-    bool ok = true;
-    try {
-        cfg = readConfig(plist::load(file));
-    } catch (const plist::Error& e) {
-        logErrorOnce("particles", e.what());
-        ok = false;
+    if (g_describedFor != assets::generation()) {
+        described().clear();
+        g_describedFor = assets::generation();
     }
-    ParticleSystem* p = createWithConfig(cfg);
+    auto it = described().find(file);
+    if (it == described().end()) {
+        Described d;
+        try {
+            std::vector<std::string> unusable;
+            d.cfg = readConfig(plist::load(file), &unusable);
+            d.ok = true;
+            if (!unusable.empty()) {
+                // Whatever it was meant to be, it ends as the longest of the
+                // game's own bursts ends.
+                std::string keys;
+                for (size_t k = 0; k < unusable.size() && k < 3; ++k) keys += (k ? ", " : "") + unusable[k];
+                if (unusable.size() > 3) keys += " and " + std::to_string(unusable.size() - 3) + " more";
+                d.cfg.holdToLongestBurst();
+                logError("particles", file + ": " + keys + (unusable.size() > 1 ? " are" : " is") +
+                                          " not a number; its burst is held to the game's longest (" +
+                                          std::to_string(int(kLongestEmission)) + " s of emitting)");
+            }
+        } catch (const plist::Error& e) {
+            logError("particles", e.what());
+            d.cfg.maxParticles = 0;
+        }
+        it = described().emplace(file, std::move(d)).first;
+    }
+    ParticleSystem* p = createWithConfig(it->second.cfg);
     p->file_ = file;
-    if (!ok) {
-        p->cfg_.maxParticles = 0;
-        p->active_ = false;
-    }
+    if (!it->second.ok) p->active_ = false;
     return p;
 }
 

@@ -17,6 +17,11 @@ namespace plist {
 class Value;
 }
 
+// The longest burst the game's own descriptions make: emitting for 2 s,
+// each particle living up to 3.8 s. A description that is not what it
+// should be is held to it, so that a burst it makes always ends.
+constexpr float kLongestEmission = 2.f, kLongestLife = 3.8f;
+
 struct ParticleConfig {
     int maxParticles = 100;
     float duration = -1.f;  // seconds; -1 emits for ever
@@ -37,18 +42,23 @@ struct ParticleConfig {
     BlendFunc blend = BlendFunc::additive();
     std::string textureFile;
     float emissionRate() const { return life > 0 ? maxParticles / life : float(maxParticles); }
+    // Emits for kLongestEmission at the most, its particles living up to
+    // kLongestLife.
+    void holdToLongestBurst();
 };
 
 class ParticleSystem : public Node {
 public:
     // A missing or malformed file gives an empty system that emits nothing;
-    // the problem is logged with the file name.
+    // the problem is logged with the file name. One with numbers that are
+    // not numbers is said in one line and held to the longest burst. Each
+    // file is read once, however many bursts it makes.
     static ParticleSystem* create(const std::string& file);
     static ParticleSystem* createWithConfig(const ParticleConfig& cfg);
     // The settings of a parsed description file. Numbers that are not
-    // finite count as missing; counts and kinds are held to what can be
-    // drawn (at most 5000 particles).
-    static ParticleConfig readConfig(const plist::Value& description);
+    // finite count as missing, their keys added to `unusable`; counts and
+    // kinds are held to what can be drawn (at most 5000 particles).
+    static ParticleConfig readConfig(const plist::Value& description, std::vector<std::string>* unusable = nullptr);
 
     void stopSystem();
     void resetSystem();

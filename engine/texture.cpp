@@ -61,6 +61,7 @@ std::optional<std::string> wholePicture(const std::string& file, std::string& wh
 SDL_Surface* decodePicture(const std::string& file, std::string& why) {
     std::optional<std::string> bytes = wholePicture(file, why);
     if (!bytes) return nullptr;
+    SDL_ClearError();  // the reason, if any, is the decoder's own
     SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
     if (!s) why = std::string("picture cannot be decoded: ") + IMG_GetError();
     return s;
@@ -258,14 +259,72 @@ TTF_Font* openFont(const std::string& file, int size) {
         return nullptr;
     }
     // The font keeps reading its file while glyphs are drawn, and closes it.
+    SDL_ClearError();
     return TTF_OpenFontRW(rw, 1, size);
 }
+
+namespace {
+// What labels of the game show: digits and letters. A font that opens and
+// has not the shapes of all of them (a file cut short keeps its tables of
+// contents and loses the shapes) would draw every label as nothing.
+const char kGameCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// Why the open font cannot draw the game's text, or "".
+std::string cannotDraw(TTF_Font* f) {
+    std::string lacking;
+    for (const char* c = kGameCharacters; *c; ++c) {
+        int minX, maxX, minY, maxY, advance;
+        // A shape the font has lost measures as a blank, with no extent.
+        if (TTF_GlyphMetrics32(f, Uint32(*c), &minX, &maxX, &minY, &maxY, &advance) != 0 || advance <= 0 ||
+            maxX <= minX || maxY <= minY)
+            lacking += *c;
+    }
+    if (lacking.empty()) return "";
+    return "font cannot draw " + std::to_string(lacking.size()) + " of the game's " +
+           std::to_string(sizeof kGameCharacters - 1) + " letters and digits (" + lacking.substr(0, 10) +
+           (lacking.size() > 10 ? "..." : "") + ")";
+}
+}  // namespace
+
+namespace {
+// Each font file is judged once, at the first size it is asked for: one that
+// cannot be opened or cannot draw the game's text is missing at every size
+// (by file: "" when it draws).
+std::map<std::string, std::string>& verdicts() {
+    static std::map<std::string, std::string> v;
+    static unsigned judgedFor = 0;
+    if (judgedFor != assets::generation()) {
+        v.clear();
+        judgedFor = assets::generation();
+    }
+    return v;
+}
+}  // namespace
 
 TTF_Font* TextMetrics::font(const std::string& file, int size) {
     if (file.empty()) return nullptr;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    auto verdict = verdicts().find(file);
+    if (verdict != verdicts().end() && !verdict->second.empty()) {
+        SDL_SetError("%s", verdict->second.c_str());
+        return nullptr;
+    }
     TTF_Font*& f = fonts()[FontKey{file, size}];
-    if (!f) f = openFont(file, size);
+    if (f) return f;
+    f = openFont(file, size);
+    if (verdict != verdicts().end()) return f;
+    std::string why = f                      ? cannotDraw(f)
+                      : assets::exists(file) ? "font cannot be opened: " + std::string(TTF_GetError())
+                                             : "file not found";
+    verdicts()[file] = why;
+    if (f && !why.empty()) {
+        TTF_CloseFont(f);
+        f = nullptr;
+    }
+    if (!f) {
+        assets::reportMissing(file, why);
+        SDL_SetError("%s", why.c_str());
+    }
     return f;
 }
 
@@ -279,6 +338,22 @@ Size TextMetrics::measure(const std::string& fontFile, float size, const std::st
         return {};
     }
     return {float(w + 2 * outlineWidth), float(h + 2 * outlineWidth)};
+}
+
+std::string TextMetrics::lackingCharacters(const std::string& file, int size, const std::string& text) {
+    TTF_Font* f = font(file, size);
+    if (!f) return "";
+    std::string lacking;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (i + len > text.size()) len = 1;
+        Uint32 code = len == 1 ? lead : Uint32(lead & (0x7F >> len));
+        for (size_t k = 1; k < len; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (!TTF_GlyphIsProvided32(f, code)) lacking += text.substr(i, len);
+        i += len;
+    }
+    return lacking;
 }
 
 void TextMetrics::clear() { fontCache().closeAll(); }

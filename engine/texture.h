@@ -159,7 +159,13 @@ struct TextMetrics {
     // and shared by whoever measures or draws text; nullptr (with the text
     // library's error set) when it cannot be opened. Its outline is left at
     // zero: whoever draws an outline sets it and sets it back.
+    // A font that is missing, cannot be opened or cannot draw the game's
+    // letters and digits is said once (and recorded as missing).
     static TTF_Font* font(const std::string& file, int size);
+    // The characters of UTF-8 `text` that the font has no shape for, in
+    // order ("" when it draws them all, or when it cannot be opened at all:
+    // that is said on its own).
+    static std::string lackingCharacters(const std::string& file, int size, const std::string& text);
     // Closes every open font (before the text library shuts down; the
     // fonts still open at the end of the process are closed then).
     static void clear();

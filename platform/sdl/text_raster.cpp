@@ -102,6 +102,7 @@ SDL_Surface* TextRaster::render(const eng::Texture* tex) {
         }
     }
     // The fill is white: the quad's vertex colour gives the text its colour.
+    SDL_ClearError();  // a reason below is the text library's own
     SDL_Surface* f = toArgb(TTF_RenderUTF8_Blended(fill, st.text.c_str(), SDL_Color{255, 255, 255, 255}));
     if (f) {
         compositeOver(canvas, f, ow, ow);

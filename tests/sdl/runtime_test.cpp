@@ -373,6 +373,10 @@ TEST_F(RuntimeTest, MissingOrBrokenAssetsLogOneLineNamingTheFileAndTheGameGoesOn
     };
     std::string brokenPng = junk("broken_picture.png"), brokenMp3 = junk("broken_sound.mp3"),
                 brokenTtf = junk("broken_font.ttf");
+    // Fewer than the 12 bytes the mixer reads first: it once failed on
+    // them without closing what it was given.
+    std::string shortMp3 = dir + "/short_sound.mp3";
+    std::ofstream(shortMp3, std::ios::binary) << std::string("\xff\xfb\x90\x64\0\0\0\0", 8);
     eng::Director& d = eng::Director::get();
     eng::Node* root = d.getRunningScene();
     for (int round = 0; round < 2; ++round) {
@@ -387,11 +391,16 @@ TEST_F(RuntimeTest, MissingOrBrokenAssetsLogOneLineNamingTheFileAndTheGameGoesOn
         root->addChild(l2);
         d.audio().playEffect("no_such_sound.mp3");
         d.audio().playEffect(brokenMp3);
+        d.audio().playEffect(shortMp3);
         d.audio().playBackgroundMusic("no_such_music.mp3", true);
+        // What another call left behind is no reason for the next one.
+        SDL_SetError("a leftover of another call");
         rt.frame(1 / 60.f);
     }
     for (const char* name : {"no_such_picture.png", "broken_picture.png", "no_such_font.ttf", "broken_font.ttf",
-                             "no_such_sound.mp3", "broken_sound.mp3", "no_such_music.mp3"})
+                             "no_such_sound.mp3", "broken_sound.mp3", "short_sound.mp3", "no_such_music.mp3"})
         EXPECT_EQ(log.mentioning(name), 1) << name << " should be named in exactly one line";
+    EXPECT_EQ(log.mentioning("short_sound.mp3: sound cannot be decoded: no MPEG audio frames in its 8 bytes"), 1);
+    EXPECT_EQ(log.mentioning("leftover"), 0);
     EXPECT_GE(d.frames(), 2u);
 }
