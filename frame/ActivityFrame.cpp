@@ -5,6 +5,7 @@
 #include "app/SceneRegistry.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/plist.h"
 #include "engine/random.h"
 
@@ -365,11 +366,27 @@ void ActivityFrame::showCounter() {
     if (counterLabel) counterLabel->setString(eng::strFormat("%d/%d", counter, settings.total));
 }
 
-std::vector<std::string> ActivityFrame::wordList(const std::string& category, const std::string& key, size_t need) {
+WordList ActivityFrame::wordList(const std::string& category, const std::string& key, size_t need,
+                                 const NameCheck& check) {
     eng::plist::Value db = eng::plist::load("Database_1.plist");
     const eng::plist::Value& list = db.at(category).at(key);
-    std::vector<std::string> names = list.strings();
-    if (names.size() < need)
-        list.fail("holds " + std::to_string(names.size()) + " names, needs at least " + std::to_string(need));
-    return names;
+    WordList w;
+    w.names = list.strings();
+    for (size_t i = 0; i < w.names.size(); ++i) {
+        std::string why = w.names[i].empty() ? "is empty" : check ? check(w.names[i]) : "";
+        if (why.empty()) {
+            w.usable.push_back(int(i));
+            continue;
+        }
+        // Said once however often the scene is made.
+        eng::logErrorOnce("frame",
+                          list.at(i).where() + ": the name \"" + w.names[i] + "\" " + why + "; it is left out");
+    }
+    if (w.usable.size() < need) {
+        std::string usable =
+            w.usable.size() == w.names.size() ? "" : " of which " + std::to_string(w.usable.size()) + " can serve";
+        list.fail("holds " + std::to_string(w.names.size()) + " names" + usable + ", needs at least " +
+                  std::to_string(need));
+    }
+    return w;
 }

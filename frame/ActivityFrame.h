@@ -24,6 +24,16 @@
 
 enum class Banner { Show, Hide, Leave };
 
+// A word list of "Database_1.plist": every name in its place (an item's
+// picture and voice are numbered by its place in the list), and the places
+// of those that can serve.
+struct WordList {
+    std::vector<std::string> names;
+    std::vector<int> usable;
+};
+// Why a name cannot serve an activity, or "" when it can.
+using NameCheck = std::function<std::string(const std::string& name)>;
+
 struct FrameSettings {
     int total = 20;          // questions; the popup comes after the last
     std::string background;  // picture name, already formatted
@@ -166,9 +176,11 @@ protected:
     // "%d/N" with the current counter.
     void showCounter();
     // The list `key` of category `category` in "Database_1.plist", with at
-    // least `need` entries; throws eng::plist::Error naming the file, the key
-    // and the need.
-    std::vector<std::string> wordList(const std::string& category, const std::string& key, size_t need);
+    // least `need` entries that can serve: not empty, and passing `check`
+    // where one is given. Each that cannot is said once in one line naming
+    // the file and the entry, and left out of `usable`. Throws
+    // eng::plist::Error naming the file, the key and the need.
+    WordList wordList(const std::string& category, const std::string& key, size_t need, const NameCheck& check = {});
     void leaveToMenu();
 
     FrameSettings settings;

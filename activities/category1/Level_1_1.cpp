@@ -18,10 +18,11 @@ void Level_1_1::init() {
     s.secondButton = true;
     beginFrame(s);
 
-    names = wordList("Level_1", eng::strFormat("Item_%d", STORE_L1), 4);
+    WordList list = wordList("Level_1", eng::strFormat("Item_%d", STORE_L1), 4);
+    names = list.names;
     itemCount = int(names.size());
-    for (int k = 0; k < itemCount; ++k) itemPool.push_back(k);
-    answerName = names[0];
+    itemPool = list.usable;  // a name that cannot serve is never asked for
+    answerName = names[size_t(itemPool[0])];
 
     targetPos = at(512, 500);
     homes[0] = at(172, 150);

@@ -15,7 +15,8 @@ void Level_2_1::init() {
     s.popup = false;
     beginFrame(s);
 
-    numberNames = wordList("Level_2", "Numbers", kKeys + 1);
+    // A number whose name cannot serve shows no name.
+    numberNames = wordList("Level_2", "Numbers", kKeys + 1).names;
     currentName = numberNames[0];
 
     buildHeader([this] {

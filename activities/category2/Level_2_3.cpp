@@ -18,10 +18,11 @@ void Level_2_3::init() {
     s.secondButton = true;  // speaks the asked coin's name
     beginFrame(s);
 
-    coinNames = wordList("Level_2", "Coins", 4);
+    WordList list = wordList("Level_2", "Coins", 4);
+    coinNames = list.names;
     coinCount = int(coinNames.size());
-    currentName = coinNames[0];
-    for (int j = 0; j < coinCount; ++j) coinOrder.push_back(j);
+    coinOrder = list.usable;  // a coin whose name cannot serve is never offered
+    currentName = coinNames[size_t(coinOrder[0])];
 
     circlePos = at(512, 500);
     homePos[0] = at(172, 180);

@@ -18,6 +18,9 @@ namespace {
 constexpr int kEmpty = 1, kFilled = 2;
 constexpr int kFree = 1, kTaken = 2;
 constexpr float kBoxY = 230, kTileY = 100;
+// The most boxes a row holds: the row of 14 or more steps 70 from x = 60, so
+// the 15th box would stand past the right edge.
+constexpr size_t kLongestName = 14;
 }  // namespace
 
 Level_3_2::Row Level_3_2::rowFor(int n) {
@@ -72,9 +75,17 @@ void Level_3_2::init() {
     farSpot = hitdots::farSpot(layout);
 
     itemSet = eng::randomOneTo(2);
-    std::vector<std::string> names = wordList("Level_1", eng::strFormat("Item_%d", itemSet), 1);
-    itemIndex = int(eng::random32() % uint32_t(names.size()));
-    itemName = names[size_t(itemIndex)];
+    // A name is spelt one box a byte in a row that holds kLongestName, each
+    // of its letters drawn on a tile.
+    WordList list = wordList("Level_1", eng::strFormat("Item_%d", itemSet), 1, [](const std::string& name) {
+        if (name.size() > kLongestName)
+            return "is longer than the " + std::to_string(kLongestName) + " boxes a row holds";
+        if (std::string lacking = eng::TextMetrics::lackingCharacters("ARLRDBD.ttf", 80, name); !lacking.empty())
+            return "has letters the font cannot draw (" + lacking + ")";
+        return std::string();
+    });
+    itemIndex = list.usable[eng::random32() % uint32_t(list.usable.size())];
+    itemName = list.names[size_t(itemIndex)];
     letterCount = int(itemName.size());
 
     // A name with multi-byte letters has fewer letters than bytes: the
