@@ -56,12 +56,20 @@ std::optional<std::string> readAll(SDL_RWops* rw) {
     return data;
 }
 
-// A line of the list as a file's path below the root: printable, no
-// longer than a path can be, and neither starting nor ending on a folder.
+// A line of the list as a file's path below the root: UTF-8 text with no
+// control characters, no longer than a path can be, and neither starting
+// nor ending on a folder.
 bool isPathBelowRoot(const std::string& line) {
     if (line.size() > 255 || line.front() == '/' || line.back() == '/') return false;
-    for (unsigned char c : line)
+    for (size_t i = 0; i < line.size();) {
+        auto c = static_cast<unsigned char>(line[i]);
         if (c < 0x20 || c == 0x7f) return false;
+        size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        if (more == 9 || i + more >= line.size() + (more ? 0 : 1)) return false;
+        for (size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return false;
+        i += 1 + more;
+    }
     return true;
 }
 

@@ -76,8 +76,13 @@ void Level_4_1::init(eng::PhysicsWorld* w) {
             wall->setPosition(at(spot.ref));
             wall->setScale(sx, sy);
             addChild(wall, -1);
-            eng::Rect r = wall->getBoundingBox();
-            world->addStaticBox({r.midX(), r.midY()}, r.size, kWall);
+            // The background covers the reference frame: the wall is that
+            // size even when its picture is missing and a small stand-in
+            // shows (the bubbles would fall through the floor).
+            eng::Size size{1024 * sx, 768 * sy};
+            eng::Vec2 centre =
+                at(spot.ref) + eng::Vec2{(0.5f - spot.anchor.x) * size.width, (0.5f - spot.anchor.y) * size.height};
+            world->addStaticBox(centre, size, kWall);
             walls.push_back(wall);
         }
     });

@@ -74,11 +74,44 @@ TEST_F(AssetListTest, ANameIsFoundWhereTheListSaysAndNowhereElse) {
     EXPECT_EQ(*loose, "in the folder but not in the list");
 }
 
-TEST_F(AssetListTest, WithoutAListEveryNameIsMissingAndTheLogSaysWhichList) {
-    ASSERT_FALSE(eng::assets::setRoot(dir.string()));
-    EXPECT_NE(logs().find("asset list not found: " + (dir / "MANIFEST").string()), std::string::npos) << logs();
-    EXPECT_TRUE(eng::assets::listed().empty());
-    EXPECT_FALSE(eng::assets::exists("a.png"));
+TEST_F(AssetListTest, WithoutAListEveryNameIsMissingAndTheLogSaysWhichListOnce) {
+    struct Case {
+        const char* what;
+        std::string list;  // empty with `none`: no list at all
+        bool none;
+        std::string said;
+    };
+    std::string manifest = (dir / "MANIFEST").string();
+    const Case cases[] = {
+        {"no list", "", true, "asset list not found: " + manifest},
+        {"an empty list", "", false, "asset list " + manifest + " names no assets (it is empty)"},
+        {"only comments", "# nothing\n\n", false, "asset list " + manifest + " names no assets (it is empty)"},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n\x01\x02\x03\n/\n", 23), false,
+         "asset list " + manifest + " names no assets (5 lines that are not file names)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt.clearRecords();
+        eng::assets::clearMissing();
+        fs::remove(dir / "MANIFEST");
+        if (!c.none) write("MANIFEST", c.list);
+        ASSERT_FALSE(eng::assets::setRoot(dir.string()));
+        EXPECT_TRUE(eng::assets::listed().empty());
+        // Every name asked for is missing, and the one line has said so.
+        for (const char* name : {"a.png", "b.mp3", "Database_1.plist", "a.png"}) {
+            EXPECT_FALSE(eng::assets::exists(name));
+            eng::assets::reportMissing(name, "picture not found");
+        }
+        EXPECT_EQ(eng::assets::missing().size(), 3u);
+        EXPECT_EQ(logs(), c.said + "; every picture, sound and data file is missing\n");
+    }
+}
+
+TEST_F(AssetListTest, LinesThatAreNoFileNamesAreLeftOutInOneLine) {
+    write("MANIFEST", "images/a.png\n\x01\x02garbage\nsounds/b.mp3\n/\n");
+    ASSERT_TRUE(eng::assets::setRoot(dir.string()));
+    EXPECT_EQ(eng::assets::listed(), (std::vector<std::string>{"images/a.png", "sounds/b.mp3"}));
+    EXPECT_EQ(logs(), (dir / "MANIFEST").string() + ": 2 lines are not file names; they are left out\n");
 }
 
 TEST_F(AssetListTest, EveryFileGoesThroughTheOpenerWithItsPathBelowTheRoot) {

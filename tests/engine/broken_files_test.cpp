@@ -81,8 +81,8 @@ protected:
 
 TEST_F(BrokenFileTest, EachIsSaidInOneLineAndTheGameGoesOnWithoutIt) {
     std::string font = gameFile("ARLRDBD.ttf");
-    std::string particles = std::regex_replace(gameFile("Posi_Part.plist"), std::regex("<real>[^<]*</real>"),
-                                               "<real>nan</real>");
+    std::string particles =
+        std::regex_replace(gameFile("Posi_Part.plist"), std::regex("<real>[^<]*</real>"), "<real>nan</real>");
     struct Case {
         const char* file;
         std::string bytes;

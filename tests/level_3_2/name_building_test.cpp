@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 
 #include "activities/category3/Level_3_2.h"
 #include "app/GameState.h"
@@ -455,6 +458,68 @@ TEST_F(NameBuildingTest, SoundOffFillsTheNameSilently) {
     EXPECT_EQ(VocalSound, 4242u);
     EXPECT_TRUE(headless::popupShown(scene()) || button("Next_BTN.png")->isTouchEnabled());
     EXPECT_TRUE(near(headless::firstByImage(scene(), "LC_Frame.png")->getPosition(), ref(512, 384)));
+}
+
+}  // namespace
+
+namespace {
+
+// A word list whose names cannot all serve: each that cannot is said once,
+// naming the file and the entry, and never asked for; the one that can is
+// spelt with its own picture. With none left the scene is not built.
+TEST(NameBuildingWords, NamesThatCannotServeAreSaidAndLeftOut) {
+    std::filesystem::path dir = play::tempDir("pw_names_");
+    std::filesystem::remove_all(dir);
+    play::linkAssetsExcept(dir, "Database_1.plist");
+    auto useNames = [&](const std::string& names) {
+        std::string list = "<array>" + names + "</array>";
+        std::ofstream(dir / "Database_1.plist")
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Level_1</key><dict><key>Item_1</key>" << list
+            << "<key>Item_2</key>" << list << "</dict></dict></plist>";
+        ASSERT_TRUE(eng::assets::setRoot(dir.string()));
+    };
+    const std::string bad = "<string></string><string>ABCDEFGHIJKLMNO</string><string>CAT\xF0\x9F\x90\xB1</string>";
+    const char* said[] = {"Database_1.plist: Level_1/Item_1[0]: the name \"\" is empty; it is left out",
+                          "Database_1.plist: Level_1/Item_1[1]: the name \"ABCDEFGHIJKLMNO\" is longer than the 14 "
+                          "boxes a row holds; it is left out",
+                          "Database_1.plist: Level_1/Item_1[2]: the name \"CAT\xF0\x9F\x90\xB1\" has letters the font "
+                          "cannot draw (\xF0\x9F\x90\xB1); it is left out"};
+    useNames(bad + "<string>DOG</string>");
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        game::resetSharedState();
+        headless::Runtime rt(seed);
+        std::set<int> sets;
+        for (int made = 0; made < 3; ++made) {  // made again: nothing more is said
+            eng::Scene* sc = game::createSceneByName("Level_3_2");
+            ASSERT_NE(sc, nullptr);
+            rt.runScene(sc);
+            auto* game = dynamic_cast<Level_3_2*>(headless::sceneLayer(rt.scene()));
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->name(), "DOG");
+            EXPECT_EQ(game->letterTotal(), 3);
+            std::string picture = "L1_Item_" + std::to_string(game->chosenSet()) + "_3.png";
+            EXPECT_NE(headless::firstByImage(rt.scene(), picture), nullptr) << picture;
+            sets.insert(game->chosenSet());
+        }
+        std::vector<std::string> lines;
+        for (const Record& r : rt.records())
+            if (r.kind == "log" && r.text.find("Database_1.plist") != std::string::npos) lines.push_back(r.text);
+        ASSERT_EQ(lines.size(), std::size(said) * sets.size()) << ::testing::PrintToString(lines);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::string want = said[i % std::size(said)];
+            std::string list = lines[i].substr(lines[i].find("Item_"), 6);
+            want.replace(want.find("Item_1"), 6, list);
+            EXPECT_NE(lines[i].find(want), std::string::npos) << lines[i];
+        }
+    }
+
+    useNames(bad);
+    std::string why;
+    EXPECT_EQ(game::createSceneByName("Level_3_2", &why), nullptr);
+    EXPECT_NE(why.find("holds 3 names of which 0 can serve, needs at least 1"), std::string::npos) << why;
+    eng::assets::setRoot(eng::assets::defaultRoot());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -414,6 +414,70 @@ test("after one visit the game starts and plays with the network cut", async () 
   }
 });
 
+test("a damaged data file is said in one line and the game plays on", async () => {
+  // The letter data and the word lists, each with its second half zeroed
+  // inside its pack; the pack's checksum made right, so that the pack
+  // arrives whole and only the file in it is damaged.
+  const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
+  const dir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-web-damaged-"));
+  fs.cpSync(WEB_DIR, dir, { recursive: true });
+  const indexFile = path.join(dir, "packs.json");
+  const index = JSON.parse(fs.readFileSync(indexFile, "utf8"));
+  for (const name of ["data/gamedata.plist", "data/Database_1.plist"]) {
+    const pack = index.packs.find((p) => p.files.some((f) => f[0] === name));
+    assert.ok(pack, `${name} is in a pack`);
+    const [, start, length] = pack.files.find((f) => f[0] === name);
+    const file = path.join(dir, pack.file);
+    const bytes = fs.readFileSync(file);
+    bytes.fill(0, start + Math.floor(length / 2), start + length);
+    fs.writeFileSync(file, bytes);
+    pack.crc32 = crc32(bytes);
+    for (const copy of [".br", ".gz"]) fs.rmSync(file + copy, { force: true });
+  }
+  fs.writeFileSync(indexFile, JSON.stringify(index));
+  for (const copy of [".br", ".gz"]) fs.rmSync(indexFile + copy, { force: true });
+  const own = await serve(dir, 0);
+  const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    const log = [];
+    page.on("console", (m) => log.push(m.text()));
+    page.on("pageerror", (e) => log.push("page error: " + e.message));
+    await page.goto(`http://127.0.0.1:${own.address().port}/`);
+    await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    const g = { context, page, cdp: await context.newCDPSession(page), log };
+    await waitForColours(page, HOME, "the home scene with the letter data damaged");
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(page, PICTURES_MENU, "the Pictures menu");
+    // The fruits' word list cannot be read: the menu stays, twice tapped.
+    for (let i = 0; i < 2; i++) {
+      await tap(g, FRUITS_BUTTON);
+      await page.waitForTimeout(1500);
+    }
+    await waitForColours(page, PICTURES_MENU, "the Pictures menu after its first item could not be opened");
+    await page.keyboard.press("Escape");
+    await waitForColours(page, HOME, "the home scene after Escape");
+    assert.deepEqual(log.filter((l) => /page error|Aborted/.test(l)), []);
+    for (const name of ["gamedata.plist", "Database_1.plist"])
+      assert.equal(log.filter((l) => l.includes(name)).length, 1, `one line names ${name}: ${log.join("\n")}`);
+  } finally {
+    await context.close();
+    own.closeAllConnections();
+    own.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// CRC-32 as zlib computes it.
+function crc32(bytes) {
+  let c = ~0;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+  }
+  return ~c >>> 0;
+}
+
 test("a new version replaces the old one as a whole", async () => {
   const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
   const dir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-web-"));

@@ -36,6 +36,51 @@ same pw_autoplay --scene Level_2_3 --seed 7 --mistakes 0.3
 same pw_autoplay --scene Level_2_9 --seed 11 --mistakes 0.5
 same pw_autoplay --scene Level_3_1 --seed 2
 same pw_autoplay --scene Level_4_2 --seed 9 --mistakes 0.3
+# A damaged file, each alone in a copy of the assets: the same lines say
+# what is wrong, and the game goes on the same way.
+damaged=$(mktemp -d)
+assets=$here/../../assets
+# damage NAME HOW: the assets linked into $damaged/NAME, with NAME made by HOW
+# from the real file ("half": its first half, "nan": its numbers not numbers,
+# "empty", "garbage").
+damage() {
+  folder=$damaged/$1.$2
+  mkdir -p "$folder"
+  while read -r entry; do
+    name=$(basename "$entry")
+    [ "$1" = MANIFEST ] || echo "$name" >>"$folder/MANIFEST"
+    [ "$name" = "$1" ] || ln -s "$assets/$entry" "$folder/$name"
+    [ "$name" = "$1" ] && real=$assets/$entry
+  done <"$assets/MANIFEST"
+  [ "$1" = MANIFEST ] && real=$assets/MANIFEST
+  case $2 in
+  half) head -c $(($(wc -c <"$real") / 2)) "$real" >"$folder/$1" ;;
+  nan) sed 's#<real>[^<]*</real>#<real>nan</real>#g' "$real" >"$folder/$1" ;;
+  empty) : >"$folder/$1" ;;
+  garbage) head -c 4096 "$assets/images/Main_BG.png" >"$folder/$1" ;;
+  esac
+  echo "$folder"
+}
+# with FOLDER COMMAND...: the command with its assets read from FOLDER.
+with() {
+  PEBBLEWICK_ASSETS=$1
+  export PEBBLEWICK_ASSETS
+  echo "      (the assets with $(basename "$1"))"
+  shift
+  "$@"
+  unset PEBBLEWICK_ASSETS
+}
+taps=$(mktemp)
+trap 'rm -f "$a" "$b" "$taps"; rm -rf "$damaged"' EXIT
+printf 'wait 1.5\ntap design 203 208\nwait 0.5\ntap design 284 208\nwait 3\n' >"$taps"
+with "$(damage gamedata.plist half)" same pw_headless_player --seed 1 --script "$script"
+with "$(damage Database_1.plist half)" same pw_headless_player --seed 2 --script "$script"
+with "$(damage Posi_Part.plist nan)" same pw_headless_player --scene Level_2_1 --script "$taps"
+with "$(damage Touch_Part.plist garbage)" same pw_autoplay --scene Level_3_2 --seed 4
+with "$(damage ARLRDBD.ttf half)" same pw_headless_player --scene Level_2_1 --script "$taps"
+with "$(damage Tap_2.mp3 garbage)" same pw_autoplay --scene Level_3_2 --seed 4
+with "$(damage MANIFEST empty)" same pw_autoplay --scene Level_4_1 --seed 9
+with "$(damage MANIFEST garbage)" same pw_headless_player --seed 1 --script "$script"
 # The option parser reads the same in both.
 same pw_headless_player --help
 same pw_autoplay --help
