@@ -9,6 +9,7 @@
 
 #include "app/SceneRegistry.h"
 #include "autoplay/Autoplay.h"
+#include "engine/button.h"
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/layer.h"
@@ -197,11 +198,16 @@ bool backHome(headless::Runtime& rt) {
         std::string before = rt.sceneName();
         rt.key(eng::kKeyBack);
         rt.advance(2);
-        if (rt.sceneName() == before && headless::popupShown(rt.scene()))
-            if (eng::Node* home = headless::firstByImage(rt.scene(), "Home_BTN.png")) {
-                rt.tap(headless::centreOf(home));
-                rt.advance(2);
-            }
+        if (rt.sceneName() != before) continue;
+        // The popup's home button, wherever its replay button leads (name
+        // building's is "next").
+        for (eng::Node* n : headless::findByImage(rt.scene(), "Home_BTN.png")) {
+            auto* home = dynamic_cast<eng::Button*>(n);
+            if (!home || !home->isTouchEnabled() || !headless::isSeen(home)) continue;
+            rt.tap(headless::centreOf(home));
+            rt.advance(2);
+            break;
+        }
     }
     return sceneIs(rt, "HelloWorld");
 }
@@ -226,12 +232,48 @@ Result run(const std::string& scene, long events, uint64_t seed, const std::stri
     }
     rt.runScene(s);
 
+    // An activity's storm stays on it: left by its back button or key, the
+    // child opens it again from its menu and the storm goes on there. That
+    // stormed instance itself is then played to its end, and the back key
+    // leads home from it. A shell scene's storm hands over to a fresh
+    // activity afterwards.
+    const autoplay::Player* player = autoplay::playerFor(activity);
+    const bool stormsActivity = scene == activity && player;
+    auto open = [&]() -> bool {
+        game::selectAsTheMenuWould(activity);
+        eng::Scene* next = player ? game::createSceneByName(activity, &why) : nullptr;
+        if (!next) {
+            r.stuck = player ? activity + ": " + why : "no player for " + activity;
+            return false;
+        }
+        eng::Director::get().replaceScene(next, 0);
+        rt.frames(2);
+        return true;
+    };
+    auto playToTheEnd = [&] {
+        autoplay::Result played = autoplay::play(rt, *player, 0, seed);
+        r.playedToEnd = played.completed;
+        if (!played.completed) r.stuck = activity + " does not play to its end: " + played.failure;
+        return played.completed;
+    };
+
     Storm storm(rt, seed);
-    for (; r.events < events; ++r.events) storm.event();
+    for (; r.events < events; ++r.events) {
+        storm.event();
+        if (stormsActivity && !sceneIs(rt, activity) && !eng::Director::get().isInTransition()) {
+            storm.settle();
+            if (!open()) return r;
+        }
+    }
     storm.settle();
     if (!storm.broken().empty()) {
         r.stuck = storm.broken();
         return r;
+    }
+    if (stormsActivity) {
+        rt.advance(1);  // a scene change under way ends
+        if (!sceneIs(rt, activity) && !open()) return r;
+        if (!playToTheEnd()) return r;
     }
 
     r.reachedHome = backHome(rt);
@@ -239,18 +281,7 @@ Result run(const std::string& scene, long events, uint64_t seed, const std::stri
         r.stuck = "the back key does not lead home from " + rt.sceneName();
         return r;
     }
-    const autoplay::Player* player = autoplay::playerFor(activity);
-    game::selectAsTheMenuWould(activity);
-    eng::Scene* next = player ? game::createSceneByName(activity, &why) : nullptr;
-    if (!next) {
-        r.stuck = player ? activity + ": " + why : "no player for " + activity;
-        return r;
-    }
-    eng::Director::get().replaceScene(next, 0);
-    rt.frames(2);
-    autoplay::Result played = autoplay::play(rt, *player, 0, seed);
-    r.playedToEnd = played.completed;
-    if (!played.completed) r.stuck = activity + " does not play to its end: " + played.failure;
+    if (!stormsActivity && open()) playToTheEnd();
     return r;
 }
 

@@ -25,7 +25,9 @@ struct Result {
 
 // Starts `scene` as its menu item would on a fresh runtime and storms it
 // with `events` random events from `seed`; then the checks. `activity` names
-// the activity played afterwards (the scene itself when it has a player).
+// the activity played afterwards: the scene itself when it has a player,
+// and then the very instance that was stormed (opened again from its menu
+// whenever the storm left it), played on from where the storm left it.
 Result run(const std::string& scene, long events, uint64_t seed, const std::string& activity);
 
 }  // namespace storm
