@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     eng::CommandLine cl("autoplay",
                         "Plays an activity to its completion popup in the headless runtime, as a child would, and "
                         "prints what it took.");
+    cl.version(PEBBLEWICK_VERSION);  // from the build: project(... VERSION ...)
     game::addStartOptions(cl, start, "the activity to play");
     cl.required("--scene");
     cl.number("--seed", "N", "the seed of every random choice, the player's included", seed, uint64_t(0),

@@ -116,6 +116,11 @@ CommandLine& CommandLine::then(std::function<void()> also) {
     return *this;
 }
 
+CommandLine& CommandLine::version(std::string version) {
+    version_ = std::move(version);
+    return *this;
+}
+
 CommandLine::Outcome CommandLine::read(const std::vector<std::string>& args) {
     said_.clear();
     std::set<std::string> given;
@@ -124,6 +129,10 @@ CommandLine::Outcome CommandLine::read(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             said_ = usage();
             return Outcome::Help;
+        }
+        if (a == "--version" && !version_.empty()) {
+            said_ = program_ + " " + version_ + "\n";
+            return Outcome::Version;
         }
         const Row* row = nullptr;
         for (const Row& r : rows_)
@@ -162,7 +171,8 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     switch (read(args)) {
         case Outcome::Run: return std::nullopt;
-        case Outcome::Help: std::fputs(said_.c_str(), stdout); return 0;
+        case Outcome::Help:
+        case Outcome::Version: std::fputs(said_.c_str(), stdout); return 0;
         case Outcome::Refused: std::fprintf(stderr, "%s\n", said_.c_str()); return 2;
     }
     return 2;
@@ -195,6 +205,7 @@ std::string CommandLine::usage() const {
         text += "  " + l + std::string(width + 2 - l.size(), ' ') + h + "\n";
     };
     for (const Row& r : rows_) row(left(r.option), r.option.help);
+    if (!version_.empty()) row("--version", "print the version and exit");
     row(help, "this text");
     return text;
 }

@@ -1,8 +1,9 @@
 // The command line of a program that takes options: a table of options, each
 // with the values it takes, one line of help and what it does with them.
-// --help (or -h) prints the table; a bad option or value is refused in one
-// line naming the program, the option and what is wrong
-// ("program: --seed: 'x' is not a whole number"), with exit code 2.
+// --help (or -h) prints the table, --version the program's name and version
+// when it has one; a bad option or value is refused in one line naming the
+// program, the option and what is wrong ("program: --seed: 'x' is not a
+// whole number"), with exit code 2.
 #pragma once
 
 #include <charconv>
@@ -107,15 +108,18 @@ public:
     CommandLine& required(const std::string& name);
     // `also` runs when the last option added has taken its values.
     CommandLine& then(std::function<void()> also);
+    // Takes --version, which says "program VERSION".
+    CommandLine& version(std::string version);
 
-    enum class Outcome { Run, Help, Refused };
+    enum class Outcome { Run, Help, Version, Refused };
     // Reads the arguments after the program's name; after Help, said() is
-    // the usage text, after Refused the refusal's line (no newline).
+    // the usage text, after Version the version's line, after Refused the
+    // refusal's line (no newline).
     Outcome read(const std::vector<std::string>& args);
     const std::string& said() const { return said_; }
 
-    // read() on main's arguments, with --help's text printed on standard
-    // output (exit code 0) or the refusal on standard error (exit code 2);
+    // read() on main's arguments, with --help's text or --version's line
+    // printed on standard output (exit code 0) or the refusal on standard error (exit code 2);
     // nothing when the program runs on.
     std::optional<int> parse(int argc, const char* const* argv);
 
@@ -126,7 +130,7 @@ public:
     std::string usage() const;
 
 private:
-    std::string program_, about_;
+    std::string program_, about_, version_;
     struct Row {
         Option option;
         bool required = false;

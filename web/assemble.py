@@ -56,14 +56,20 @@ def main():
     with open(os.path.join(out, "packs.json"), "w") as f:
         json.dump(index, f, separators=(",", ":"))
 
-    # The service worker names this version after every file it keeps, so a
-    # new build replaces the old one as a whole.
+    # The service worker names this version after the game's version (the
+    # build writes it beside the program) and every file it keeps, so a new
+    # build replaces the old one as a whole.
+    version_file = os.path.join(program, "pebblewick.version")
+    if not os.path.isfile(version_file):
+        sys.exit(f"assemble.py: {version_file} is missing: configure and build the browser program first")
+    with open(version_file) as f:
+        game_version = f.read().strip()
     files = PAGE_FILES + icons + PROGRAM_FILES + ["packs.json"] + pack_files
     digest = hashlib.sha256()
     for name in files:
         with open(os.path.join(out, name), "rb") as f:
             digest.update(name.encode() + b"\0" + hashlib.sha256(f.read()).digest())
-    version = digest.hexdigest()[:16]
+    version = game_version + "-" + digest.hexdigest()[:16]
     with open(os.path.join(shell, "sw.js")) as f:
         worker = f.read()
     worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + files))

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     eng::CommandLine cl("headless",
                         "Plays the game in the headless runtime from a script and prints what happened, one JSON "
                         "object a line.");
+    cl.version(PEBBLEWICK_VERSION);  // from the build: project(... VERSION ...)
     cl.number("--seed", "N", "the seed of every random choice, 1 unless given", seed, uint64_t(0),
               std::numeric_limits<uint64_t>::max());
     game::addStartOptions(cl, start, "start in this scene instead of the game's start");

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     sdlrt::Options opts;
     bool demo = false;
     eng::CommandLine cl("pebblewick", "The game in a desktop window.");
+    cl.version(PEBBLEWICK_VERSION);  // from the build: project(... VERSION ...)
     sdlrt::addOptions(cl, opts);
     cl.flag("--demo", "a scene of engine parts only", demo);
 #ifdef PEBBLEWICK_HAVE_GAME

@@ -156,6 +156,26 @@ TEST(CommandLine, HelpListsEveryOptionOnALineOfItsOwn) {
     EXPECT_EQ(cl.said(), "toy: --file: is required");
 }
 
+TEST(CommandLine, VersionSaysTheProgramAndItsVersionWhenItHasOne) {
+    Read r;
+    CommandLine cl = toy(r);
+    // Without a version, --version is an option like any unknown one.
+    EXPECT_EQ(cl.read({"--version"}), CommandLine::Outcome::Refused);
+    EXPECT_EQ(cl.said(), "toy: --version: unknown option (--help lists the options)");
+    cl.version("1.2.3");
+    for (std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"--count", "2", "--version"}}) {
+        EXPECT_EQ(cl.read(args), CommandLine::Outcome::Version) << args[0];
+        EXPECT_EQ(cl.said(), "toy 1.2.3\n");
+    }
+    // Help lists it just above itself.
+    const std::string usage = cl.usage();
+    EXPECT_NE(usage.find("  --set NAME=VALUE  set one\n"
+                         "  --version         print the version and exit\n"
+                         "  -h, --help        this text\n"),
+              std::string::npos)
+        << usage;
+}
+
 TEST(CommandLine, MainsArgumentsGiveTheExitCodeAndPrintWhatWasSaid) {
     struct Case {
         std::vector<const char*> argv;

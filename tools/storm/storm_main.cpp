@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     eng::CommandLine cl("storm",
                         "Storms every scene (or the named ones) with seeded random play, then checks that the back "
                         "key leads home and an activity still plays to its end.");
+    cl.version(PEBBLEWICK_VERSION);  // from the build: project(... VERSION ...)
     cl.number("--events", "N", "events in all, 10000 unless given, shared out among the scenes", events, 1L,
               100000000L);
     cl.number("--seed", "N", "the first scene's seed; each next scene's is one more", seed, uint64_t(0),
