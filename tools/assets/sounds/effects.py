@@ -15,7 +15,7 @@ RATE = "44100"
 # voice that names the answer, and the game mixes both at full volume: at
 # -3 dBFS it was some 4 LU louder than the voices and covered the letters;
 # at -15 it sits under the voice and still rings out above the music.
-CHIME_PEAK_DB = -3
+CHIME_PEAK_DB = -15
 
 # name -> what it is for
 EFFECTS = {

@@ -77,7 +77,7 @@ CONFIGS.update({
                   text="the right-answer chime starting with the voice, mixed as the game plays them"),
     # a noisy room: the voice at a fixed level, pink noise NOISE_BELOW_DB
     # under it, once for each of NOISE_SEEDS (the mean is reported)
-    "noise": dict(pad=0.3, noise_below=20.0,
+    "noise": dict(pad=0.1, noise_below=20.0,
                   text="the voice at -26 dBFS in pink noise 20 dB under it, mean of 3 fixed noises"),
 })
 CONFIG_ORDER = ["silence", "room", "open", "slow", "speaker", "brisk", "chime", "noise"]
@@ -86,10 +86,10 @@ NOISE_SEEDS = (1, 2, 3)
 # The least number heard right in the other ways of listening that have
 # targets: letters of 26, the numbers 0 to 30 (a word is right when all its
 # files are), names of 88.
-# Only the ways of listening named here fail the check when a group is under
-# its target; the others' shortfalls are printed (the chime and noise targets
-# are not reached yet).
-ENFORCED = ("silence",)
+# The ways of listening, and their groups (None: all), that fail the check
+# when under their target; the other shortfalls are printed as not reached
+# yet (the letters and numbers with the chime and in noise).
+ENFORCED = {"silence": None, "noise": ("names",)}
 COUNT_TARGETS = {
     "chime": {"letters": 24, "numbers": 30},
     "noise": {"letters": 22, "numbers": 29, "names": 75},
@@ -404,10 +404,14 @@ def main():
             failed.append("a letter is pronounced wrongly")
         for config in configs:
             short = report(config, listen(config, a.sounds, work, cmu, a.group), a.v)
-            if short and config in ENFORCED:
-                failed.append("under target: " + ", ".join(short))
-            elif short:
-                print("recognise: not reached yet: " + ", ".join(short))
+            groups_enforced = ENFORCED.get(config, ())
+            hard = [sg for sg in short
+                    if config in ENFORCED and (groups_enforced is None or sg.split()[1] in groups_enforced)]
+            soft = [sg for sg in short if sg not in hard]
+            if hard:
+                failed.append("under target: " + ", ".join(hard))
+            if soft:
+                print("recognise: not reached yet: " + ", ".join(soft))
     if failed:
         print("recognise: " + "; ".join(failed), file=sys.stderr)
         return 1

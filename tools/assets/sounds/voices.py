@@ -62,9 +62,10 @@ class Style:
 
 
 # How each kind of line is spoken. A word said inside a carrier sentence is
-# cut out of it, from the start of its first sound to just after its last:
-# said at the end of a sentence, as a teacher names a letter or a picture
-# ("Capital B.", "The fish."), it gets a fuller vowel and a clearer first
+# cut out of it, from just inside its first sound (see cut_point) to the end
+# of its decay: said at the end of a sentence, as a teacher names a letter or
+# a picture ("Capital B.", "It is the kite."), it gets a fuller vowel and a
+# clearer first
 # consonant than the synthesiser gives a lone syllable, whose start and end
 # it blurs. The spoken sums say a number, stop it after 1 s for the operator,
 # stop that after 0.5 s for the next number: numbers (up to "forty five") and
@@ -72,12 +73,12 @@ class Style:
 STYLES = {
     "letter": Style(0.9, "Capital {w}."),
     "number": Style(1.05, "Count {w}."),
-    "item": Style(1.0, "The {w}."),
-    "object": Style(1.0, "The {w}."),
+    "item": Style(1.0, "It is the {w}."),
+    "object": Style(1.0, "It is the {w}."),
     "operator": Style(1.1),
 }
-# Lines that the ear check (recognise.py, in several ways of listening) heard
-# better another way, keyed by kind and text. E and G: this voice's "ee" is
+# Lines that the ear check (recognise.py, in several ways of listening, noise
+# among them) heard better another way, keyed by kind and text. E and G: this voice's "ee" is
 # heard as the "ay" of A and J in every carrier and at every rate; raised by
 # two semitones (which also brightens the vowel) it is heard as "ee".
 EXCEPTIONS = {
@@ -87,8 +88,12 @@ EXCEPTIONS = {
     ("letter", "ee"): Style(0.75, "The letter {w}.", 200),
     ("letter", "oh"): Style(0.75, "Capital {w}."),
     ("letter", "jee"): Style(0.85, "That is {w}.", 200),
-    ("number", "two"): Style(0.95, "Count {w}."),
-    ("item", "corn"): Style(1.0),
+    ("number", "two"): Style(0.9, "It is {w}."),
+    ("item", "bear"): Style(1.0, "Find the {w}."),
+    ("item", "corn"): Style(1.0, "Look, the {w}."),
+    ("item", "duck"): Style(0.9, "The {w}."),
+    ("item", "fish"): Style(1.0, "The {w}."),
+    ("object", "fish"): Style(1.0, "The {w}."),
 }
 
 
