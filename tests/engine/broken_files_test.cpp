@@ -120,9 +120,11 @@ TEST_F(BrokenFileTest, EachIsSaidInOneLineAndTheGameGoesOnWithoutIt) {
          }},
         {"Tap_2.mp3", soundLasting(kLongestSound + 5), "s, longer than a sound may (60 s)",
          [this] {
+             EXPECT_EQ(opened["Tap_2.mp3"], 0) << "not asked for yet";
              uint32_t id = Director::get().audio().playEffect("Tap_2.mp3");
              EXPECT_FALSE(Director::get().audio().isEffectPlaying(id));
              Director::get().audio().playBackgroundMusic("Tap_2.mp3", true);
+             EXPECT_EQ(opened["Tap_2.mp3"], 1) << "read once for the effect and the music";
          }},
     };
     for (const Case& c : cases) {
