@@ -21,6 +21,19 @@ PAGE_FILES = ["index.html", "page.js", "manifest.webmanifest"]
 ICON_SIZES = [192, 512]
 
 
+def write_index(out, page, index):
+    """packs.json, and the same text inside the page (no round trip for it)."""
+    text = json.dumps(index, separators=(",", ":"))
+    with open(os.path.join(out, "packs.json"), "w") as f:
+        f.write(text)
+    with open(page) as f:
+        html = f.read()
+    start = html.index('<script id="packs" type="application/json">') + len('<script id="packs" type="application/json">')
+    end = html.index("</script>", start)
+    with open(page, "w") as f:
+        f.write(html[:start] + text.replace("</", "<\\/") + html[end:])
+
+
 def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
@@ -38,6 +51,7 @@ def main():
         shutil.copyfile(src, os.path.join(out, name))
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(shell, name), os.path.join(out, name))
+    page = os.path.join(out, "index.html")
     # Square to the edges: the phone cuts its own shape out of a maskable icon.
     sys.path.insert(0, os.path.join(repo, "tools", "assets"))
     import icon
@@ -53,8 +67,10 @@ def main():
     # The program's own size, for the page's bar (a server may send it compressed).
     index["program"] = {name: os.path.getsize(os.path.join(out, name)) for name in PROGRAM_FILES}
     pack_files = [p["file"] for p in index["packs"]]
-    with open(os.path.join(out, "packs.json"), "w") as f:
-        json.dump(index, f, separators=(",", ":"))
+    # The version is made of every file the worker keeps, the page among
+    # them, and the page carries the index: the index's own copy in the page
+    # gets the version afterwards, in packs.json and the page alike.
+    write_index(out, page, index)
 
     # The service worker names this version after the game's version (the
     # build writes it beside the program) and every file it keeps, so a new
@@ -78,8 +94,7 @@ def main():
     # The page learns the version with the index: it keeps what it fetched
     # in that version's offline copy only.
     index["version"] = version
-    with open(os.path.join(out, "packs.json"), "w") as f:
-        json.dump(index, f, separators=(",", ":"))
+    write_index(out, page, index)
     with open(os.path.join(out, "version.txt"), "w") as f:
         f.write(version + "\n")
     sizes = ", ".join(f"{p['name']} {p['size'] / 1e6:.2f}" for p in index["packs"][:3])

@@ -45,6 +45,7 @@
         loading.hidden = true;
         started = true;
         document.body.dataset.started = "1";
+        showIcons();
         packs.go();
       }));
     },
@@ -94,8 +95,11 @@
   }
 
   let programSize = 0;  // from packs.json, when it came first
+  // Asked for at once, not when the program's script has come and asks:
+  // one round trip fewer before the first frame.
+  let programResponse = null;
   async function loadProgram(imports) {
-    const response = await fetchOk("pebblewick.wasm");
+    const response = await programResponse;
     // (Content-Length is the compressed size where the server compresses.)
     const size = Number(response.headers.get("Content-Length")) || 0;
     const [forGame, forKeeping] = response.body ? response.body.tee() : [null, null];
@@ -119,6 +123,17 @@
     const streamed = new Response(counted, { headers: { "Content-Type": "application/wasm" } });
     if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(streamed, imports);
     return WebAssembly.instantiate(await streamed.arrayBuffer(), imports);
+  }
+
+  // The tab's and the home screen's icon, once the first frame is up: it
+  // does not share the link with what that frame waits for.
+  function showIcons() {
+    for (const rel of ["icon", "apple-touch-icon"]) {
+      const link = document.createElement("link");
+      link.rel = rel;
+      link.href = "icon-192.png";
+      document.head.appendChild(link);
+    }
   }
 
   // --- when the game cannot load at all ------------------------------------
@@ -351,7 +366,14 @@
     noNetworkTimer = setTimeout(() => { picture.hidden = true; }, 2500);
   }
 
-  const indexText = fetchOk("packs.json").then((r) => r.text());
+  programResponse = fetchOk("pebblewick.wasm");
+  programResponse.catch((e) => cannotLoad("pebblewick.wasm", e));
+  // The index comes inside the page (the build writes it there too): the
+  // home pack is asked for without waiting for another file.
+  const inline = document.getElementById("packs");
+  const indexText = inline && inline.textContent.trim()
+    ? Promise.resolve(inline.textContent.trim())
+    : fetchOk("packs.json").then((r) => r.text());
   indexText
     .then((text) => {
       keepOffline("packs.json", new TextEncoder().encode(text), "application/json");
@@ -438,10 +460,12 @@
   async function flushKept() {
     if (!offlineCache) return;
     for (const [url, bytes, type] of toKeep.splice(0)) {
+      const cache = offlineCache;
+      if (!cache) return;
       try {
-        if (!(await offlineCache.match(url))) {
+        if (!(await cache.match(url))) {
           const headers = type ? { "Content-Type": type } : {};
-          await offlineCache.put(url, new Response(bytes, { headers }));
+          await cache.put(url, new Response(bytes, { headers }));
         }
         stored.add(url);
       } catch (e) {
@@ -472,16 +496,35 @@
       .register("sw.js")
       .then((r) => r.update().catch(() => {}))
       .catch((e) => console.warn("no offline copy: " + e));
-    // Kept in the copy of the version the page is: a worker of another one
-    // has all its files already.
-    Promise.all([navigator.serviceWorker.ready, indexText])
-      .then(async ([, text]) => {
-        const name = "pebblewick-" + JSON.parse(text).version;
-        if (await caches.has(name)) {
-          offlineCache = await caches.open(name);
-          flushKept();
-        }
-      })
-      .catch(() => {});
+    // Kept in the copy of the version the page is, while that version's
+    // worker serves the page. When a worker of another version takes over
+    // (it has all its files already), nothing more is kept, and a copy of
+    // this version the page might have made again after that worker
+    // deleted it goes too.
+    const keepWhileOurs = async () => {
+      const name = "pebblewick-" + JSON.parse(await indexText).version;
+      const serving = await workerVersion();
+      if (serving === null) return;
+      if ("pebblewick-" + serving !== name) {
+        offlineCache = null;
+        await caches.delete(name);
+      } else if (!offlineCache && (await caches.has(name))) {
+        offlineCache = await caches.open(name);
+        flushKept();
+      }
+    };
+    navigator.serviceWorker.ready.then(keepWhileOurs).catch(() => {});
+    navigator.serviceWorker.addEventListener("controllerchange", () => keepWhileOurs().catch(() => {}));
+  }
+
+  // The version of the worker that serves the page, or null when none does.
+  function workerVersion() {
+    const worker = navigator.serviceWorker.controller;
+    if (!worker) return Promise.resolve(null);
+    return new Promise((answer) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (m) => answer(m.data && m.data.version);
+      worker.postMessage("version", [channel.port2]);
+    });
   }
 })();

@@ -45,3 +45,9 @@ self.addEventListener("fetch", (event) => {
     caches.open(CACHE).then((cache) => cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))),
   );
 });
+
+// The page asks which version serves it: it keeps what it fetched only in
+// the copy of its own version.
+self.addEventListener("message", (event) => {
+  if (event.data === "version" && event.ports[0]) event.ports[0].postMessage({ version: VERSION });
+});

@@ -501,7 +501,7 @@ test("a new version replaces the old one as a whole", async () => {
     // The reload finds the new worker; it fills its cache, then takes over.
     const deadline = Date.now() + 30000;
     while ((await page.evaluate(() => caches.keys())).join() !== "pebblewick-next") {
-      assert.ok(Date.now() < deadline, "the new version's cache replaces the old one");
+      assert.ok(Date.now() < deadline, "the new version's cache replaces the old one: " + (await page.evaluate(() => caches.keys())).join());
       await page.waitForTimeout(200);
     }
     await page.reload();
@@ -592,7 +592,7 @@ test("a first visit sends every file once and draws home before any activity's p
     await g.page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 120000 });
     // What the first frame waited for had all come before anything else
     // was asked for: nothing else shared the link with it.
-    const first = ["/pebblewick.wasm", "/pebblewick.js", "/packs.json", packPath("home")];
+    const first = ["/pebblewick.wasm", "/pebblewick.js", packPath("home")];
     const firstDone = Math.max(...first.map((f) => g.link.log.find((e) => e.path === f && e.done).end));
     const others = g.link.log.filter((e) => e.path.startsWith("/packs/") && e.path !== packPath("home"));
     assert.ok(others.length > 0);
@@ -603,7 +603,8 @@ test("a first visit sends every file once and draws home before any activity's p
     const twice = [...sent].filter(([, n]) => n > 1).map(([p]) => p);
     assert.deepEqual(twice, [], "no file crossed twice");
     for (const p of packsIndex().packs) assert.ok(sent.has("/" + p.file), `${p.name} came`);
-    for (const f of ["/pebblewick.wasm", "/pebblewick.js", "/packs.json", "/page.js"]) assert.ok(sent.has(f), `${f} came`);
+    // (The index comes inside the page: packs.json need not cross at all.)
+    for (const f of ["/pebblewick.wasm", "/pebblewick.js", "/page.js"]) assert.ok(sent.has(f), `${f} came`);
     assert.deepEqual(g.log.filter((l) => /page error|not found/.test(l)), []);
   } finally {
     await g.close();
