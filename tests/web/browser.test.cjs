@@ -435,7 +435,11 @@ test("a damaged data file is said in one line and the game plays on", async () =
     for (const copy of [".br", ".gz"]) fs.rmSync(file + copy, { force: true });
   }
   fs.writeFileSync(indexFile, JSON.stringify(index));
-  for (const copy of [".br", ".gz"]) fs.rmSync(indexFile + copy, { force: true });
+  // The page carries the same index.
+  const html = path.join(dir, "index.html");
+  fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace(
+    /(<script id="packs" type="application\/json">)[^<]*(<\/script>)/, (_, open, close) => open + JSON.stringify(index) + close));
+  for (const file of [indexFile, html]) for (const copy of [".br", ".gz"]) fs.rmSync(file + copy, { force: true });
   const own = await serve(dir, 0);
   const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
   try {
