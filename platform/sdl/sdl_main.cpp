@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
         return cl.refuse("--scene", "no autoplayer for \"" + start.scene + "\"");
 #endif
 
+    sdlrt::useLogSink();
     eng::Director& d = eng::Director::get();
 #ifdef PEBBLEWICK_HAVE_GAME
     // The native entry makes the application before the window exists, so

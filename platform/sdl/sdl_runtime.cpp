@@ -107,6 +107,20 @@ eng::Size SdlView::frameSize() const {
 
 Runtime::~Runtime() { shutdown(); }
 
+void useLogSink() {
+    eng::setLogSink([](eng::LogLevel level, const std::string& tag, const std::string& text) {
+#ifdef __EMSCRIPTEN__
+        const int l = level == eng::LogLevel::Error  ? EM_LOG_ERROR
+                      : level == eng::LogLevel::Info ? EM_LOG_INFO
+                                                     : EM_LOG_DEBUG;
+        emscripten_log(EM_LOG_CONSOLE | l, "%s: %s", tag.c_str(), text.c_str());
+#else
+        const char* l = level == eng::LogLevel::Error ? "E" : level == eng::LogLevel::Info ? "I" : "D";
+        std::fprintf(stderr, "%s %s: %s\n", l, tag.c_str(), text.c_str());
+#endif
+    });
+}
+
 namespace {
 // The drawing surface the game asked for (colour depth, multisampling).
 void applySurfaceAttributes() {
@@ -145,10 +159,7 @@ void useFrameAllocator() {
 bool Runtime::init(const Options& o) {
     opts_ = o;
     useFrameAllocator();
-    eng::setLogSink([](eng::LogLevel level, const std::string& tag, const std::string& text) {
-        const char* l = level == eng::LogLevel::Error ? "E" : level == eng::LogLevel::Info ? "I" : "D";
-        std::fprintf(stderr, "%s %s: %s\n", l, tag.c_str(), text.c_str());
-    });
+    useLogSink();
     if (o.seeded)
         eng::randomSource().reseed(o.seed);
     else

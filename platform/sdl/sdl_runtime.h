@@ -63,6 +63,12 @@ private:
     ScreenRenderer* renderer_;
 };
 
+// Sends the engine's log lines where this platform shows them: standard
+// error with the level's letter, or in a browser the console at the line's
+// level (info and debug are not warnings). Runtime::init does it too; the
+// program's entry calls it first, so that no line goes out another way.
+void useLogSink();
+
 class Runtime {
 public:
     Runtime() = default;
