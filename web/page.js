@@ -389,12 +389,14 @@
   // --- sound: browsers let audio start only after a gesture --------------
   // SDL's audio waits, suspended, from the start; nothing is mixed until the
   // context runs, so the title voice and the music are heard from their start.
-  // Chrome counts a finger lifted (not put down) as the gesture.
+  // Chrome counts a finger lifted (not put down) as the gesture; Safari
+  // only a touchend or a click, and after a call or another app it leaves
+  // the context "interrupted" until the next one.
   function startSound() {
     const ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === "suspended") ctx.resume();
+    if (ctx && (ctx.state === "suspended" || ctx.state === "interrupted")) ctx.resume();
   }
-  for (const type of ["pointerup", "touchend", "mousedown", "keydown"]) {
+  for (const type of ["pointerup", "touchend", "mousedown", "click", "keydown"]) {
     window.addEventListener(type, startSound, { capture: true, passive: true });
   }
 
@@ -435,8 +437,9 @@
     if (!(history.state && history.state.pebblewick)) history.pushState({ pebblewick: true }, "");
   }
   holdPage();
-  // Some browsers skip entries made before a gesture; make it again then.
-  window.addEventListener("pointerup", holdPage, { once: true, capture: true });
+  // Safari's back button skips entries made before the first gesture, and
+  // would leave the page: one more is made then.
+  window.addEventListener("pointerup", () => history.pushState({ pebblewick: true }, ""), { once: true, capture: true });
   window.addEventListener("popstate", () => {
     holdPage();
     if (started && Module._pebblewick_back_key) Module._pebblewick_back_key();

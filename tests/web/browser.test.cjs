@@ -1,37 +1,44 @@
-// The browser version in Debian's Chromium, driven with playwright-core as a
-// child would use it: real touch events (one finger, a drag, two fingers at
-// once), the browser's back button, a hidden page, a lost WebGL context,
-// and a reload with the network cut. What the game shows is checked in the
-// page's pixels.
+// The browser version in one browser engine (ENGINE: chromium, firefox or
+// webkit, opened by web/engines.cjs), driven as a child would use it: real
+// touch events where the driver has them (one finger, a drag, two fingers
+// at once; the mouse where it has none), the browser's back button, a
+// hidden page, a lost WebGL context, and a reload with the network cut.
+// What the game shows is checked in the page's pixels; no game started
+// here may say a warning or an error on the console.
 //
-// Run by tests/web/run: WEB_DIR is the built page, SHOT_DIR gets a picture
-// of each category's first activity.
+// Run by tests/web/run once per engine: WEB_DIR is the built page,
+// SHOT_DIR gets a picture of each category's first activity.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
-const chromium = require("../../web/chromium.cjs");
+const { PNG } = require("pngjs");
+const engines = require("../../web/engines.cjs");
 const game = require("./game.cjs");
 const { VIEW, HOME, PICTURES_BUTTON, PICTURES_MENU, FRUITS_BUTTON, PIECES, PLACE, AROUND_PLACE } = game;
 const { toPage, colours, near, waitForColours, touch, tap, drag, around, changed } = game;
 
+const ENGINE = process.env.ENGINE || "chromium";
 const WEB_DIR = process.env.WEB_DIR;
 const SHOT_DIR = process.env.SHOT_DIR;
 let server;
 let base;
 let browser;
-let lab;
+// What this engine's driver can do beyond the common set (web/engines.cjs).
+const can = engines.capabilities(ENGINE);
 
 before(async () => {
   assert.ok(WEB_DIR && fs.existsSync(path.join(WEB_DIR, "index.html")), "WEB_DIR must hold the built page");
   const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
   server = await serve(WEB_DIR, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
-  // Sound waits for a touch, as on a phone.
-  browser = await chromium.launch(["--autoplay-policy=user-gesture-required"]);
-  // A page of its own decodes screenshots with the browser's PNG decoder.
-  lab = await game.openLab(browser);
+  // Each engine's own flags hold sound until the first gesture, as on a tablet.
+  browser = await engines.launch(ENGINE);
+  // A page of another context stays open, as a browser with other tabs has:
+  // in Chromium with none, a reload did not find a new version of the
+  // offline worker within 30 s (left for whoever looks at the worker).
+  if (ENGINE === "chromium") await (await browser.newContext()).newPage();
 });
 
 after(async () => {
@@ -39,18 +46,52 @@ after(async () => {
   if (server) server.close();
 });
 
+// Lines the browser itself writes about the page, not the game's own.
+const BROWSER_NOTICES = [
+  // Chromium's software GL on pixels read back (the tests' screenshots).
+  /^\[\.WebGL-\w+\]GL Driver Message \(OpenGL, Performance/,
+  // Chromium on the audio node SDL's audio output is built on.
+  /^The ScriptProcessorNode is deprecated/,
+];
+
+// What the console showed, and what of it is a warning or an error: none
+// may come from the game or its page.
+function listen(page) {
+  const log = [];
+  const loud = [];
+  page.on("console", (m) => {
+    log.push(m.text());
+    const notice = BROWSER_NOTICES.some((n) => n.test(m.text()));
+    if ((m.type() === "warning" || m.type() === "error") && !notice) loud.push(`${m.type()}: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => {
+    log.push("page error: " + e.message);
+    loud.push("page error: " + e.message);
+  });
+  return { log, loud };
+}
+
 // Opens the game in a fresh touch-screen context; `query` is the address's
 // options (scene, seed, set).
 async function openGame(query = "", view = VIEW, more = {}) {
   const context = await browser.newContext({ viewport: view, hasTouch: true, ...more });
   const page = await context.newPage();
-  const log = [];
-  page.on("console", (m) => log.push(m.text()));
-  page.on("pageerror", (e) => log.push("page error: " + e.message));
+  const { log, loud } = listen(page);
   await page.goto(base + (query ? "?" + query : ""));
   await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
-  const cdp = await context.newCDPSession(page);
-  return { context, page, cdp, log };
+  return { context, page, log, loud };
+}
+
+// Runs `body(g)` on a game opened as openGame does, then closes it; what
+// it played must have said no warning or error.
+async function play(query, view, more, body) {
+  const g = await openGame(query, view, more);
+  try {
+    await body(g);
+  } finally {
+    await g.context.close();
+  }
+  assert.deepEqual(g.loud, [], "nothing on the console is a warning or an error");
 }
 
 // Hides or shows the page as another tab or the tablet's home button would.
@@ -66,7 +107,7 @@ async function setHidden(page, hidden) {
 
 // What reaches the loudspeaker over a third of a second: the audio
 // context's state and the loudest sample the game's mixer sent.
-async function listen(page) {
+async function hear(page) {
   return page.evaluate(async () => {
     const sdl = Module.SDL2;
     const ctx = sdl.audioContext;
@@ -87,8 +128,7 @@ async function listen(page) {
 }
 
 test("the home scene is drawn, stretched to the window exactly", async () => {
-  const g = await openGame();
-  try {
+  await play("", VIEW, {}, async (g) => {
     await waitForColours(g.page, HOME, "the home scene");
     const size = await g.page.evaluate(() => {
       const c = document.getElementById("canvas");
@@ -96,36 +136,34 @@ test("the home scene is drawn, stretched to the window exactly", async () => {
     });
     assert.deepEqual([size.w, size.h], [VIEW.width, VIEW.height]);
     assert.equal(size.scrollW, VIEW.width, "the page does not scroll sideways");
-  } finally {
-    await g.context.close();
-  }
+  });
 });
 
 test("a touch on a category opens its menu; the back button and Escape go home inside the page", async () => {
-  // A tablet's sharp screen: two pixels to the page's point.
-  const g = await openGame("", VIEW, { deviceScaleFactor: 2 });
-  try {
+  // A tablet's sharp screen: two pixels to the page's point (where the
+  // driver can make one).
+  const scale = can.deviceScale ? 2 : 1;
+  await play("", VIEW, { deviceScaleFactor: scale }, async (g) => {
     await waitForColours(g.page, HOME, "the home scene");
     const canvas = await g.page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
-    assert.deepEqual(canvas, [2 * VIEW.width, 2 * VIEW.height], "the game draws every pixel of a sharp screen");
+    assert.deepEqual(canvas, [scale * VIEW.width, scale * VIEW.height], "the game draws every pixel of a sharp screen");
     await tap(g, PICTURES_BUTTON);
     await waitForColours(g.page, PICTURES_MENU, "the Pictures menu");
-    const address = g.page.url();
+    const address = await g.page.url();
     await g.page.goBack();
     await waitForColours(g.page, HOME, "the home scene after the browser's back button");
-    assert.equal(g.page.url(), address, "the child is still on the game's page");
+    assert.equal(await g.page.url(), address, "the child is still on the game's page");
     await tap(g, PICTURES_BUTTON);
     await waitForColours(g.page, PICTURES_MENU, "the Pictures menu again");
     await g.page.keyboard.press("Escape");
     await waitForColours(g.page, HOME, "the home scene after Escape");
-  } finally {
-    await g.context.close();
-  }
+  });
 });
 
-test("the mouse is one finger; the mouse events a browser makes up after a touch are dropped", async () => {
-  const g = await openGame();
-  try {
+test("the mouse is one finger; the mouse events a browser makes up after a touch are dropped", {
+  skip: !can.touch && "the driver has no touch: its touch is the mouse",
+}, async () => {
+  await play("", VIEW, {}, async (g) => {
     await waitForColours(g.page, HOME, "the home scene");
     await g.page.evaluate(() => {
       window.mouseSeen = 0;
@@ -138,14 +176,11 @@ test("the mouse is one finger; the mouse events a browser makes up after a touch
     const p = toPage(g.page, PICTURES_BUTTON);
     await g.page.mouse.click(p.x, p.y);
     await waitForColours(g.page, PICTURES_MENU, "the Pictures menu opened with the mouse");
-  } finally {
-    await g.context.close();
-  }
+  });
 });
 
 test("an activity opened from its menu is played to its praise with a drag", async () => {
-  const g = await openGame();
-  try {
+  await play("", VIEW, {}, async (g) => {
     await waitForColours(g.page, HOME, "the home scene");
     await tap(g, PICTURES_BUTTON);
     await waitForColours(g.page, PICTURES_MENU, "the Pictures menu");
@@ -169,15 +204,14 @@ test("an activity opened from its menu is played to its praise with a drag", asy
       else await g.page.waitForTimeout(700);  // a wrong piece swipes home first
     }
     assert.ok(placed >= 0, "one of the three pieces fills its faded place");
-  } finally {
-    await g.context.close();
-  }
+  });
 });
 
-test("two fingers at once: while one finger holds a piece, a second one takes none", async () => {
+test("two fingers at once: while one finger holds a piece, a second one takes none", {
+  skip: !can.multiTouch && "the driver has one finger only",
+}, async () => {
   // The first question of this seed is the same on every runtime.
-  const g = await openGame("scene=Level_1_1&seed=3");
-  try {
+  await play("scene=Level_1_1&seed=3", VIEW, {}, async (g) => {
     await g.page.waitForTimeout(3000);
     const first = [300, 300];
     const second = [820, 300];
@@ -200,34 +234,23 @@ test("two fingers at once: while one finger holds a piece, a second one takes no
     assert.equal(moved(3), 0, "the second finger carries nothing");
     await touch(g, "touchEnd", [[2, second]]);
     await touch(g, "touchEnd", []);
-  } finally {
-    await g.context.close();
-  }
+  });
 });
 
 // Pixels of two screenshots (PNG) that differ by more than two steps.
-async function differingPixels(a, b) {
-  return lab.evaluate(async ({ a, b }) => {
-    const load = async (png) => {
-      const img = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
-      const g = new OffscreenCanvas(img.width, img.height).getContext("2d");
-      g.drawImage(img, 0, 0);
-      return g.getImageData(0, 0, img.width, img.height).data;
-    };
-    const [x, y] = [await load(a), await load(b)];
-    if (x.length !== y.length) return -1;
-    let n = 0;
-    for (let i = 0; i < x.length; i += 4) {
-      if ([0, 1, 2].some((c) => Math.abs(x[i + c] - y[i + c]) > 2)) n++;
-    }
-    return n;
-  }, { a: a.toString("base64"), b: b.toString("base64") });
+function differingPixels(a, b) {
+  const [x, y] = [PNG.sync.read(a).data, PNG.sync.read(b).data];
+  if (x.length !== y.length) return -1;
+  let n = 0;
+  for (let i = 0; i < x.length; i += 4) {
+    if ([0, 1, 2].some((c) => Math.abs(x[i + c] - y[i + c]) > 2)) n++;
+  }
+  return n;
 }
 
 test("a lost WebGL context comes back: the same picture again, and a touch still answers", async () => {
   // The first question of this seed stands still once the pieces are in.
-  const g = await openGame("scene=Level_1_1&seed=3");
-  try {
+  await play("scene=Level_1_1&seed=3", VIEW, {}, async (g) => {
     await g.page.waitForTimeout(3000);
     const before = await g.page.screenshot();
     const logged = async (text) => {
@@ -263,42 +286,41 @@ test("a lost WebGL context comes back: the same picture again, and a touch still
     await g.page.waitForTimeout(100);
     assert.ok(changed(await colours(g.page, spots), still) >= 2, "the piece is under the finger");
     await touch(g, "touchEnd", []);
-  } finally {
-    await g.context.close();
-  }
+  });
 });
 
 test("sound starts at the first touch; a hidden page pauses it and showing it resumes it", async () => {
-  const g = await openGame();
-  try {
+  await play("", VIEW, {}, async (g) => {
     await waitForColours(g.page, HOME, "the home scene");
     // Headless Chromium lets audio start without a gesture; a tablet's
-    // browser holds it until the first touch, as here.
-    await g.page.evaluate(() => Module.SDL2.audioContext.suspend());
-    assert.equal((await listen(g.page)).state, "suspended");
+    // browser holds it until the first touch, as here. (Only a running
+    // context is stopped: Firefox never resumes one that was stopped while
+    // still waiting for its gesture, and WebKit never answers.)
+    await g.page.evaluate(() => {
+      const ctx = Module.SDL2.audioContext;
+      return ctx.state === "running" ? ctx.suspend() : null;
+    });
+    assert.equal((await hear(g.page)).state, "suspended");
     await tap(g, [60, 560]);
     await g.page.waitForTimeout(300);
-    const playing = await listen(g.page);
+    const playing = await hear(g.page);
     assert.equal(playing.state, "running");
     assert.ok(playing.peak > 0.01, `the music is heard after the first touch (peak ${playing.peak})`);
     await setHidden(g.page, true);
     await g.page.waitForTimeout(200);
-    const hidden = await listen(g.page);
+    const hidden = await hear(g.page);
     assert.ok(hidden.peak < 0.001, `nothing is heard while the page is hidden (peak ${hidden.peak})`);
     assert.ok(g.log.some((l) => l.includes("entering the background")), "the game went to the background");
     await setHidden(g.page, false);
     await g.page.waitForTimeout(300);
-    const back = await listen(g.page);
+    const back = await hear(g.page);
     console.log(`loudest sample: ${playing.peak.toFixed(3)} playing, ${hidden.peak.toFixed(4)} hidden, ${back.peak.toFixed(3)} shown again`);
     assert.ok(back.peak > 0.01, `the music comes back with the page (peak ${back.peak})`);
-  } finally {
-    await g.context.close();
-  }
+  });
 });
 
 test("held upright the page asks to turn the device; turned back the game fills the window again", async () => {
-  const g = await openGame();
-  try {
+  await play("", VIEW, {}, async (g) => {
     await waitForColours(g.page, HOME, "the home scene");
     await g.page.setViewportSize({ width: 600, height: 900 });
     await g.page.waitForTimeout(300);
@@ -308,12 +330,12 @@ test("held upright the page asks to turn the device; turned back the game fills 
     const size = await g.page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
     assert.deepEqual(size, [900, 600]);
     assert.equal(await g.page.evaluate(() => getComputedStyle(document.getElementById("turn")).display), "none");
-  } finally {
-    await g.context.close();
-  }
+  });
 });
 
-test("on a phone with a notch and rounded corners the game keeps to the safe area, the page's colour fills the rest", async () => {
+test("on a phone with a notch and rounded corners the game keeps to the safe area, the page's colour fills the rest", {
+  skip: !(can.cdp && can.mobile) && "only Chromium's driver makes a phone's safe area",
+}, async () => {
   // A phone on its side: the notch on the left, the same margin on the
   // right, the home indicator's strip at the bottom.
   const view = { width: 844, height: 390 };
@@ -321,7 +343,7 @@ test("on a phone with a notch and rounded corners the game keeps to the safe are
   const context = await browser.newContext({ viewport: view, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
   try {
     const page = await context.newPage();
-    const cdp = await context.newCDPSession(page);
+    const cdp = await page.cdp();
     await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
     await page.goto(base);
     await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
@@ -334,7 +356,7 @@ test("on a phone with a notch and rounded corners the game keeps to the safe are
     assert.deepEqual(canvas.rect, safe, "the canvas is the safe area");
     assert.deepEqual(canvas.pixels, [2 * safe.width, 2 * safe.height], "and the game draws every pixel of it");
     game.drawnIn(page, safe);
-    const g = { context, page, cdp };
+    const g = { context, page };
     // The buttons nearest the edges, where the strip would have hidden them.
     await waitForColours(page, HOME, "the home scene in the safe area");
     // The strips beside it show the page's own colour (design points just
@@ -352,9 +374,9 @@ test("on a phone with a notch and rounded corners the game keeps to the safe are
 });
 
 test("nothing under a child's fingers scrolls, zooms, selects text or shows a menu", async () => {
-  // A tablet's browser: it zooms with two fingers unless the page says no.
-  const g = await openGame("", VIEW, { isMobile: true });
-  try {
+  // A tablet's browser: it zooms with two fingers unless the page says no
+  // (where the driver can make one).
+  await play("", VIEW, can.mobile ? { isMobile: true } : {}, async (g) => {
     await waitForColours(g.page, HOME, "the home scene");
     // Two fingers spreading apart, as for zooming in, then a long press.
     await touch(g, "touchStart", [[1, [500, 300]], [2, [640, 340]]]);
@@ -375,13 +397,12 @@ test("nothing under a child's fingers scrolls, zooms, selects text or shows a me
         selected: String(getSelection()),
         menuStopped: menu.defaultPrevented,
         touchAction: style.touchAction,
-        userSelect: style.userSelect,
+        // WebKit knows the property by its prefixed name only.
+        userSelect: style.userSelect || style.webkitUserSelect,
       };
     });
     assert.deepEqual(page, { zoom: 1, scroll: [0, 0], selected: "", menuStopped: true, touchAction: "none", userSelect: "none" });
-  } finally {
-    await g.context.close();
-  }
+  });
 });
 
 test("after one visit the game starts and plays with the network cut", async () => {
@@ -390,6 +411,7 @@ test("after one visit the game starts and plays with the network cut", async () 
   const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
   try {
     const page = await context.newPage();
+    const { loud } = listen(page);
     const address = `http://127.0.0.1:${own.address().port}/`;
     await page.goto(address);
     await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
@@ -400,14 +422,15 @@ test("after one visit the game starts and plays with the network cut", async () 
     const closed = new Promise((ok) => own.close(ok));
     own.closeAllConnections();
     await closed;
-    await context.setOffline(true);
+    // Where the driver cannot cut the network, the server gone is the cut.
+    if (can.offline) await context.setOffline(true);
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
-    const cdp = await context.newCDPSession(page);
-    const g = { context, page, cdp };
+    const g = { context, page };
     await waitForColours(page, HOME, "the home scene from the offline copy");
     await tap(g, PICTURES_BUTTON);
     await waitForColours(page, PICTURES_MENU, "the Pictures menu from the offline copy");
+    assert.deepEqual(loud, [], "nothing on the console is a warning or an error");
   } finally {
     await context.close();
     own.close();
@@ -444,12 +467,10 @@ test("a damaged data file is said in one line and the game plays on", async () =
   const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
   try {
     const page = await context.newPage();
-    const log = [];
-    page.on("console", (m) => log.push(m.text()));
-    page.on("pageerror", (e) => log.push("page error: " + e.message));
+    const { log } = listen(page);
     await page.goto(`http://127.0.0.1:${own.address().port}/`);
     await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
-    const g = { context, page, cdp: await context.newCDPSession(page), log };
+    const g = { context, page, log };
     await waitForColours(page, HOME, "the home scene with the letter data damaged");
     await tap(g, PICTURES_BUTTON);
     await waitForColours(page, PICTURES_MENU, "the Pictures menu");
@@ -482,7 +503,9 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
-test("a new version replaces the old one as a whole", async () => {
+test("a new version replaces the old one as a whole", {
+  todo: ENGINE === "firefox" && "in Firefox the old page's fetch of a pack failed in the worker while the new version took over",
+}, async () => {
   const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
   const dir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-web-"));
   fs.cpSync(WEB_DIR, dir, { recursive: true });
@@ -490,6 +513,7 @@ test("a new version replaces the old one as a whole", async () => {
   const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
   try {
     const page = await context.newPage();
+    const { loud } = listen(page);
     await page.goto(`http://127.0.0.1:${own.address().port}/`);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
     const old = await page.evaluate(() => caches.keys());
@@ -511,6 +535,7 @@ test("a new version replaces the old one as a whole", async () => {
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
     assert.ok((await page.content()).includes("the next version"), "the page now comes from the new version");
+    assert.deepEqual(loud, [], "nothing on the console is a warning or an error");
   } finally {
     await context.close();
     own.closeAllConnections();
@@ -532,6 +557,7 @@ test("a picture of each category's first activity", async () => {
       const home = [HOME.pictures[1], HOME.letters[1], HOME.star[1]];
       assert.ok(seen.some((c, i) => !near(c, home[i])), `${scene} is not the home scene`);
       assert.deepEqual(g.log.filter((l) => /page error|not found/.test(l)), [], `${scene} found all it asked for`);
+      assert.deepEqual(g.loud, [], `${scene}: nothing on the console is a warning or an error`);
     } finally {
       await g.context.close();
     }
@@ -547,11 +573,8 @@ async function visit(linkOptions = {}) {
   const link = await openLink(WEB_DIR, { kbps: 0, latencyMs: 0, ...linkOptions });
   const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
   const page = await context.newPage();
-  const log = [];
-  page.on("console", (m) => log.push(m.text()));
-  page.on("pageerror", (e) => log.push("page error: " + e.message));
-  const cdp = await context.newCDPSession(page);
-  const g = { context, page, cdp, log, link };
+  const { log } = listen(page);
+  const g = { context, page, log, link };
   g.close = async () => {
     await context.close();
     await link.close();
@@ -576,7 +599,9 @@ const exactly = (p) => new RegExp("^" + quoted(p) + "$");
 const CATEGORY_BUTTONS = [PICTURES_BUTTON, [700, 233], [401, 90], [700, 90]];
 const FIRST_ITEMS = [[299, 454], [299, 454], [377, 350], [377, 225]];
 
-test("a first visit sends every file once and draws home before any activity's pack has come", async () => {
+test("a first visit sends every file once and draws home before any activity's pack has come", {
+  todo: ENGINE === "webkit" && "WebKit fetches the page, its scripts, the worker and the icon twice on a first visit",
+}, async () => {
   // Every asset is in exactly one pack.
   const listed = fs.readFileSync(path.join(__dirname, "..", "..", "assets", "MANIFEST"), "utf8")
     .split("\n").filter((l) => l && !l.startsWith("#")).concat(["MANIFEST"]).sort();
@@ -706,13 +731,15 @@ test("a damaged pack is refused by its checksum and fetched again", async () => 
   }
 });
 
-test("after the background download every category plays with the network cut", async () => {
+test("after the background download every category plays with the network cut", {
+  todo: ENGINE === "webkit" && "WebKit showed an empty page on the reload with the link cut",
+}, async () => {
   const g = await visit();
   try {
     await g.page.goto(g.link.url);
     await g.page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 120000 });
     g.link.cut();
-    await g.context.setOffline(true);
+    if (can.offline) await g.context.setOffline(true);
     await g.page.reload();
     await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
     for (let c = 0; c < 4; c++) {

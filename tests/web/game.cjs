@@ -3,17 +3,11 @@
 // read from the page's pixels, and a child's real touches.
 "use strict";
 const assert = require("node:assert/strict");
+const { PNG } = require("pngjs");
 
 const DESIGN = { width: 1136, height: 640 };
 // A tablet's shape, not the game's: the game stretches to it exactly.
 const VIEW = { width: 1024, height: 768 };
-
-// A page of its own decodes screenshots with the browser's PNG decoder.
-let lab;
-async function openLab(browser) {
-  lab = await (await browser.newContext()).newPage();
-  return lab;
-}
 
 // The rectangle of the page the game is drawn in, in the page's points:
 // the whole window unless a test said otherwise (a phone's safe area).
@@ -31,22 +25,22 @@ function toPage(page, [x, y]) {
 // The mean colour of a 9 x 9 square around each design point, on one
 // screenshot of the page.
 async function colours(page, points) {
-  const png = (await page.screenshot()).toString("base64");
-  const spots = points.map((p) => toPage(page, p));
-  const cssWidth = page.viewportSize().width;
-  return lab.evaluate(async ({ png, spots, cssWidth }) => {
-    const blob = await (await fetch("data:image/png;base64," + png)).blob();
-    const img = await createImageBitmap(blob);
-    const g = new OffscreenCanvas(img.width, img.height).getContext("2d");
-    g.drawImage(img, 0, 0);
-    const k = img.width / cssWidth;  // screen pixels to the page's point
-    return spots.map(({ x, y }) => {
-      const d = g.getImageData(Math.round(x * k) - 4, Math.round(y * k) - 4, 9, 9).data;
-      const sum = [0, 0, 0];
-      for (let i = 0; i < d.length; i += 4) for (let c = 0; c < 3; c++) sum[c] += d[i + c];
-      return sum.map((s) => Math.round(s / (d.length / 4)));
-    });
-  }, { png, spots, cssWidth });
+  const img = PNG.sync.read(await page.screenshot());
+  const k = img.width / page.viewportSize().width;  // screen pixels to the page's point
+  return points.map((p) => {
+    const { x, y } = toPage(page, p);
+    const [cx, cy] = [Math.round(x * k), Math.round(y * k)];
+    const sum = [0, 0, 0];
+    let n = 0;
+    for (let py = Math.max(0, cy - 4); py <= Math.min(img.height - 1, cy + 4); py++) {
+      for (let px = Math.max(0, cx - 4); px <= Math.min(img.width - 1, cx + 4); px++) {
+        const i = 4 * (py * img.width + px);
+        for (let c = 0; c < 3; c++) sum[c] += img.data[i + c];
+        n++;
+      }
+    }
+    return sum.map((s) => Math.round(s / n));
+  });
 }
 
 function near(a, b, tolerance = 40) {
@@ -71,12 +65,10 @@ async function waitForColours(page, expected, what, timeoutMs = 8000) {
 // --- real touches ----------------------------------------------------------------
 
 // One touch event with every finger now on the glass; fingers are
-// [id, [x, y]] in design space.
+// [id, [x, y]] in design space. (Where the driver has no touch, the mouse:
+// web/engines.cjs.)
 async function touch(g, type, fingers) {
-  await g.cdp.send("Input.dispatchTouchEvent", {
-    type,
-    touchPoints: fingers.map(([id, p]) => ({ id, ...toPage(g.page, p), radiusX: 8, radiusY: 8, force: 1 })),
-  });
+  await g.page.touch(type, fingers.map(([id, p]) => ({ id, ...toPage(g.page, p) })));
 }
 
 async function tap(g, p) {
@@ -129,5 +121,5 @@ function changed(a, b) {
 
 module.exports = {
   DESIGN, VIEW, HOME, PICTURES_BUTTON, PICTURES_MENU, FRUITS_BUTTON, PIECES, PLACE, AROUND_PLACE,
-  openLab, drawnIn, toPage, colours, near, waitForColours, touch, tap, drag, around, changed,
+  drawnIn, toPage, colours, near, waitForColours, touch, tap, drag, around, changed,
 };
