@@ -59,6 +59,7 @@ async function startSound() {
 }
 
 // Both; resolves to { env, stop } where env is what the browser runs with.
+// They are stopped when this process ends too, however it ends.
 async function startSurroundings() {
   const screen = await startScreen();
   let sound;
@@ -68,13 +69,16 @@ async function startSurroundings() {
     screen.stop();
     throw e;
   }
-  return {
-    env: { ...process.env, DISPLAY: screen.display, PULSE_SERVER: sound.server },
-    stop: () => {
-      sound.stop();
-      screen.stop();
-    },
+  let stopped = false;
+  const stop = () => {
+    if (stopped) return;
+    stopped = true;
+    process.removeListener("exit", stop);
+    sound.stop();
+    screen.stop();
   };
+  process.on("exit", stop);
+  return { env: { ...process.env, DISPLAY: screen.display, PULSE_SERVER: sound.server }, stop };
 }
 
 module.exports = { startSurroundings };

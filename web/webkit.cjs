@@ -20,7 +20,7 @@ const { startSurroundings } = require("./display.cjs");
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const ARGS = ["--automation", "--autoplay-policy=deny"];
 
-const CAN = { cdp: false, touch: false, multiTouch: false, deviceScale: false, mobile: false, offline: false, loseContext: true };
+const CAN = { cdp: false, touch: false, multiTouch: false, deviceScale: true, mobile: false, offline: false, loseContext: true };
 
 const KEEP = "pw-test-console";
 const HOOK = `<script>(() => {
@@ -274,7 +274,10 @@ async function launch() {
     can: CAN,
     newContext: async (options = {}) => {
       const view = { width: 1280, height: 720, ...(options.viewport || {}) };
-      const session = await openSession(around.env, view);
+      // A sharp screen: the whole browser drawn at that scale (each context
+      // here is a browser of its own).
+      const scale = options.deviceScaleFactor || 1;
+      const session = await openSession(scale === 1 ? around.env : { ...around.env, GDK_SCALE: String(scale) }, view);
       open.add(session);
       let page = null;
       return {

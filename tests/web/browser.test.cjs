@@ -503,9 +503,7 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
-test("a new version replaces the old one as a whole", {
-  todo: ENGINE === "firefox" && "in Firefox the old page's fetch of a pack failed in the worker while the new version took over",
-}, async () => {
+test("a new version replaces the old one as a whole", async () => {
   const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
   const dir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-web-"));
   fs.cpSync(WEB_DIR, dir, { recursive: true });
@@ -516,6 +514,9 @@ test("a new version replaces the old one as a whole", {
     const { loud } = listen(page);
     await page.goto(`http://127.0.0.1:${own.address().port}/`);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    // The first visit has loaded everything (a reload in the middle would
+    // cut its downloads short, which the page rightly reports).
+    await page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 60000 });
     const old = await page.evaluate(() => caches.keys());
     assert.equal(old.length, 1);
     // The next build: another page and so another version of the worker.
