@@ -88,8 +88,8 @@ NOISE_SEEDS = (1, 2, 3)
 # files are), names of 88.
 # The ways of listening, and their groups (None: all), that fail the check
 # when under their target; the other shortfalls are printed as not reached
-# yet (the letters and numbers with the chime and in noise).
-ENFORCED = {"silence": None, "noise": ("names",)}
+# yet (the letters with the chime, the letters and numbers in noise).
+ENFORCED = {"silence": None, "noise": ("names",), "chime": ("numbers",)}
 COUNT_TARGETS = {
     "chime": {"letters": 24, "numbers": 30},
     "noise": {"letters": 22, "numbers": 29, "names": 75},
