@@ -71,23 +71,26 @@ class Style:
 # stop that after 0.5 s for the next number: numbers (up to "forty five") and
 # operators are spoken a little quicker to fit.
 STYLES = {
-    "letter": Style(0.9, "Capital {w}."),
+    "letter": Style(0.75, "Capital {w}."),
     "number": Style(1.05, "Count {w}."),
     "item": Style(1.0, "It is the {w}."),
     "object": Style(1.0, "It is the {w}."),
     "operator": Style(1.1),
 }
-# Lines that the ear check (recognise.py, in several ways of listening, noise
-# among them) heard better another way, keyed by kind and text. E and G: this voice's "ee" is
-# heard as the "ay" of A and J in every carrier and at every rate; raised by
-# two semitones (which also brightens the vowel) it is heard as "ee".
+# Lines that the ear check (recognise.py, in all its ways of listening, the
+# chime and noise among them) heard better another way, keyed by kind and
+# text. E and G: this voice's "ee" is heard as the "ay" of A and J in every
+# carrier and at every rate; raised by two semitones (which also brightens the
+# vowel) it is heard as "ee".
 EXCEPTIONS = {
-    ("letter", "ay"): Style(0.9, "It is {w}."),
+    ("letter", "ay"): Style(0.95, "It is {w}."),
+    ("letter", "bee"): Style(0.75, "The letter {w}."),
+    ("letter", "cue"): Style(0.95, "That is {w}."),
     ("letter", "dee"): Style(0.95, "It is {w}."),
-    ("letter", "ess"): Style(0.8, "Capital {w}."),
-    ("letter", "ee"): Style(0.75, "The letter {w}.", 200),
-    ("letter", "oh"): Style(0.75, "Capital {w}."),
+    ("letter", "ee"): Style(0.75, "It is {w}.", 200),
+    ("letter", "ef"): Style(0.75, "That is {w}."),
     ("letter", "jee"): Style(0.85, "That is {w}.", 200),
+    ("letter", "why"): Style(0.75, "That is {w}."),
     ("number", "two"): Style(0.9, "It is {w}."),
     ("item", "bear"): Style(1.0, "Find the {w}."),
     ("item", "corn"): Style(1.0, "Look, the {w}."),
