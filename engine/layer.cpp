@@ -1,8 +1,6 @@
 #include "engine/layer.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/director.h"
@@ -12,13 +10,29 @@
 namespace eng {
 
 namespace {
-std::string demangle(const char* n) {
-    int status = 0;
-    char* d = abi::__cxa_demangle(n, nullptr, nullptr, &status);
-    std::string out = (status == 0 && d) ? d : n;
-    std::free(d);
-    auto colon = out.rfind("::");
-    return colon == std::string::npos ? out : out.substr(colon + 2);
+// The bare name of a class from its type name as the compiler writes it: a
+// name of its own is its length and its letters ("9HelloWorld"), one inside
+// namespaces or another class their names in N...E ("N5sdlrt9DemoSceneE");
+// the last of them is the class. (The library's whole demangler, 67 KB of
+// the browser's program, was linked in for this alone.) Anything else, such
+// as a template, keeps the name as written.
+std::string bareClassName(const char* n) {
+    std::string_view s(n);
+    bool nested = !s.empty() && s.front() == 'N';
+    if (nested) s.remove_prefix(1);
+    std::string_view last;
+    while (!s.empty() && s.front() >= '0' && s.front() <= '9') {
+        size_t length = 0;
+        while (!s.empty() && s.front() >= '0' && s.front() <= '9') {
+            length = length * 10 + size_t(s.front() - '0');
+            s.remove_prefix(1);
+        }
+        if (length == 0 || length > s.size()) return n;
+        last = s.substr(0, length);
+        s.remove_prefix(length);
+    }
+    if (nested && s == "E") s = {};
+    return s.empty() && !last.empty() ? std::string(last) : std::string(n);
 }
 }  // namespace
 
@@ -35,7 +49,7 @@ Scene* Scene::create() { return makeNode<Scene>(); }
 Scene* Scene::createWithLayer(Node* layer) {
     Scene* s = create();
     if (layer) {
-        s->sceneName_ = demangle(typeid(*layer).name());
+        s->sceneName_ = bareClassName(typeid(*layer).name());
         s->addChild(layer);
     }
     return s;
