@@ -128,12 +128,11 @@
   // The tab's and the home screen's icon, once the first frame is up: it
   // does not share the link with what that frame waits for.
   function showIcons() {
-    for (const rel of ["icon", "apple-touch-icon"]) {
-      const link = document.createElement("link");
-      link.rel = rel;
-      link.href = "icon-192.png";
-      document.head.appendChild(link);
-    }
+    document.getElementById("icon").href = "icon-192.png";
+    const touch = document.createElement("link");
+    touch.rel = "apple-touch-icon";
+    touch.href = "icon-192.png";
+    document.head.appendChild(touch);
   }
 
   // --- when the game cannot load at all ------------------------------------
@@ -492,12 +491,14 @@
     }
   }
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    // Each start also asks whether a new version is out, rather than leaving
-    // the check to the browser, which on a busy device may not make it;
-    // with no network there is simply no news.
+    // Each start with a worker already serving also asks whether a new
+    // version is out, rather than leaving the check to the browser, which on
+    // a busy device may not make it; with no network there is simply no
+    // news. (On a first visit the registration has just fetched it.)
+    const returning = !!navigator.serviceWorker.controller;
     navigator.serviceWorker
       .register("sw.js")
-      .then((r) => r.update().catch(() => {}))
+      .then((r) => (returning ? r.update().catch(() => {}) : null))
       .catch((e) => console.warn("no offline copy: " + e));
     // Kept in the copy of the version the page is, while that version's
     // worker serves the page. When a worker of another version takes over

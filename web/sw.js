@@ -41,8 +41,10 @@ self.addEventListener("fetch", (event) => {
   // any copy, straight from the server.
   if (event.request.cache === "reload") return;
   // The page's address may carry options (?scene=...): it is still the page.
+  // (Looked up without opening the cache: a fetch still under way when a
+  // newer version has taken over and deleted this copy must not make it again.)
   event.respondWith(
-    caches.open(CACHE).then((cache) => cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))),
+    caches.match(event.request, { cacheName: CACHE, ignoreSearch: true }).then((hit) => hit || fetch(event.request)),
   );
 });
 
