@@ -15,7 +15,7 @@
 // visit: from the touch on its item until it shows.
 //
 // usage: scripts/build-web and tests/web/run (which installs playwright-core), then
-//   NODE_PATH=~/.cache/pebblewick/npm/playwright-core-1.61.1/node_modules \
+//   NODE_PATH=~/.cache/pebblewick/npm/playwright-core-1.61.1+puppeteer-core-24.43.1+pngjs-7.0.0/node_modules \
 //     taskset -c 2,3 node bench/web_first_visit.cjs [build/web] [RUNS]
 // A report, never a test: the times depend on the machine.
 "use strict";
@@ -45,11 +45,10 @@ async function newPage(browser) {
   const context = await browser.newContext({ viewport: game.VIEW, hasTouch: true });
   const page = await context.newPage();
   // A page without its own signal is offline-ready when its worker is active.
-  await page.addInitScript(() => {
+  await page.raw.addInitScript(() => {
     if ("serviceWorker" in navigator) navigator.serviceWorker.ready.then(() => { window.pwWorkerReady = true; });
   });
-  const cdp = await context.newCDPSession(page);
-  return { context, page, cdp };
+  return { context, page };
 }
 
 // One first visit and the second visit after it.
@@ -59,7 +58,7 @@ async function visit(browser, openLink, dir, spec) {
   const r = {};
   try {
     const t0 = link.now();
-    await g.page.goto(link.url, { waitUntil: "commit" });
+    await g.page.raw.goto(link.url, { waitUntil: "commit" });
     await started(g.page);
     r.home = link.now() - t0;
     r.homeBytes = link.total();
@@ -86,7 +85,7 @@ async function visit(browser, openLink, dir, spec) {
     r.files = Object.keys(sizes).length;
     link.reset();
     const t1 = link.now();
-    await g.page.reload({ waitUntil: "commit" });
+    await g.page.raw.reload({ waitUntil: "commit" });
     await started(g.page);
     r.second = link.now() - t1;
     r.secondBytes = link.total();
@@ -103,7 +102,7 @@ async function lateActivity(browser, openLink, dir, spec) {
   const g = await newPage(browser);
   try {
     const t0 = link.now();
-    await g.page.goto(link.url, { waitUntil: "commit" });
+    await g.page.raw.goto(link.url, { waitUntil: "commit" });
     await started(g.page);
     await game.waitForColours(g.page, game.HOME, "the home scene", 30 * SECONDS);
     const wait = 20 * SECONDS - (link.now() - t0);
@@ -131,7 +130,6 @@ async function main() {
   const { openLink } = await import(path.join(__dirname, "..", "web", "link.mjs"));
   const browser = await chromium.launch();
   try {
-    await game.openLab(browser);
     for (const spec of LINKS) {
       const rs = [];
       for (let i = 0; i < runs; i++) rs.push(await visit(browser, openLink, dir, spec));
