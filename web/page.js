@@ -32,6 +32,9 @@
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
+    // Run from its bytes (a blob: address), the program finds nothing by
+    // its own address: anything it asks for is beside the page.
+    locateFile: (file) => file,
     // The program itself, fetched here: its bytes count on the bar, it is
     // compiled while it arrives, and it is kept for offline play.
     instantiateWasm: (imports, done) => {
@@ -379,11 +382,20 @@
       packs.load(JSON.parse(text));
     })
     .catch((e) => cannotLoad("packs.json", e));
-  const program = document.createElement("script");
-  program.src = "pebblewick.js";
-  program.async = true;
-  program.onerror = () => cannotLoad("pebblewick.js", "not loaded");
-  document.body.appendChild(program);
+  // The program's script is fetched here too and run from its bytes, so
+  // that the same bytes are kept for offline play: no browser fetches it
+  // twice. (It looks for nothing beside itself: the page hands it the
+  // program and the files.)
+  fetchOk("pebblewick.js")
+    .then((r) => r.text())
+    .then((text) => {
+      keepOffline("pebblewick.js", new TextEncoder().encode(text), "text/javascript; charset=utf-8");
+      const program = document.createElement("script");
+      program.src = URL.createObjectURL(new Blob([text], { type: "text/javascript" }));
+      program.onerror = () => cannotLoad("pebblewick.js", "not run");
+      document.body.appendChild(program);
+    })
+    .catch((e) => cannotLoad("pebblewick.js", e));
 
   // --- sound: browsers let audio start only after a gesture --------------
   // SDL's audio waits, suspended, from the start; nothing is mixed until the
@@ -475,11 +487,11 @@
       }
     }
     const all = packs.everything();
-    const files = all && all.concat(shellFiles(), ["pebblewick.wasm", "packs.json"]);
+    const files = all && all.concat(shellFiles(), ["pebblewick.js", "pebblewick.wasm", "packs.json"]);
     if (files && files.every((f) => stored.has(f))) document.body.dataset.offline = "1";
   }
   function shellFiles() {
-    return ["./", "page.js", "pebblewick.js", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
+    return ["./", "page.js", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
   }
   function allHere() {
     // The browser has these already (or fetches them once now).

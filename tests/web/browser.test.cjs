@@ -617,7 +617,7 @@ const CATEGORY_BUTTONS = [PICTURES_BUTTON, [700, 233], [401, 90], [700, 90]];
 const FIRST_ITEMS = [[299, 454], [299, 454], [377, 350], [377, 225]];
 
 test("a first visit sends every file once and draws home before any activity's pack has come", {
-  todo: ENGINE === "webkit" && "WebKit fetches the page, its scripts, the worker and the icon twice on a first visit",
+  todo: ENGINE === "webkit" && "WebKit fetches the page and page.js twice on a first visit (the page takes them from the browser's cache; WebKit's run fetches them again)",
 }, async () => {
   // Every asset is in exactly one pack.
   const listed = fs.readFileSync(path.join(__dirname, "..", "..", "assets", "MANIFEST"), "utf8")
