@@ -52,8 +52,8 @@ async function newPage(browser) {
 }
 
 // One first visit and the second visit after it.
-async function visit(browser, openLink, dir, spec) {
-  const link = await openLink(dir, spec);
+async function visit(browser, openLink, dir, speed) {
+  const link = await openLink(dir, speed);
   const g = await newPage(browser);
   const r = {};
   try {
@@ -97,8 +97,8 @@ async function visit(browser, openLink, dir, spec) {
 }
 
 // An activity opened from the menu 20 s into a first visit.
-async function lateActivity(browser, openLink, dir, spec) {
-  const link = await openLink(dir, spec);
+async function lateActivity(browser, openLink, dir, speed) {
+  const link = await openLink(dir, speed);
   const g = await newPage(browser);
   try {
     const t0 = link.now();
@@ -130,11 +130,11 @@ async function main() {
   const { openLink } = await import(path.join(__dirname, "..", "web", "link.mjs"));
   const browser = await chromium.launch();
   try {
-    for (const spec of LINKS) {
+    for (const speed of LINKS) {
       const rs = [];
-      for (let i = 0; i < runs; i++) rs.push(await visit(browser, openLink, dir, spec));
+      for (let i = 0; i < runs; i++) rs.push(await visit(browser, openLink, dir, speed));
       const m = (k) => median(rs.map((r) => r[k]));
-      console.log(`first visit over ${spec.name}, brotli (median of ${runs}; each run: ${rs.map((r) => s(r.home)).join(", ")}):`);
+      console.log(`first visit over ${speed.name}, brotli (median of ${runs}; each run: ${rs.map((r) => s(r.home)).join(", ")}):`);
       console.log(`  first home frame ${s(m("home"))}, ${mb(m("homeBytes"))} before it (KB, first run: ${rs[0].homeFiles.join(", ")})`);
       console.log(`  a touch on a category opens its menu in ${s(m("menu"))}`);
       console.log(`  offline-ready at ${s(m("offline"))}`);

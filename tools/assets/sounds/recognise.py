@@ -163,10 +163,10 @@ def pink_noise(n, seed, rate):
     machine. (Cut under 20 Hz, the same RMS masks far more: the figures were
     taken with this one.)"""
     white = np.random.default_rng(seed).standard_normal(n)
-    spec = np.fft.rfft(white)
+    spectrum = np.fft.rfft(white)
     f = np.fft.rfftfreq(n, 1.0 / rate)
     shape = np.where(f > 0, 1.0 / np.sqrt(np.maximum(f, 1e-9)), 0.0)
-    pink = np.fft.irfft(spec * shape, n)
+    pink = np.fft.irfft(spectrum * shape, n)
     return pink / np.sqrt(np.mean(pink * pink))
 
 
