@@ -441,12 +441,16 @@ bool Runtime::handleEvent(const SDL_Event& e) {
                 case SDLK_ESCAPE:
                 case SDLK_BACKSPACE:
                 case SDLK_AC_BACK: d.keyReleased(eng::kKeyBack); break;
+#ifndef __EMSCRIPTEN__
+                // (A page has no folder to write pictures into: in a
+                // browser F12 is the browser's own key.)
                 case SDLK_F12: {
                     char name[64];
                     std::snprintf(name, sizeof name, "/pebblewick-%03d.png", ++shots_);
                     pendingShot_ = opts_.shotDir + name;
                     break;
                 }
+#endif
                 default: break;
             }
             break;

@@ -144,7 +144,9 @@ private:
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
-    int shots_ = 0;
+#ifndef __EMSCRIPTEN__
+    int shots_ = 0;  // pictures F12 took (a browser's F12 is its own)
+#endif
     long recorded_ = 0;
     std::string pendingRecord_;
     bool lastRecordOk_ = true;
