@@ -13,6 +13,7 @@ usage: assemble.py PROGRAM_DIR REPO_DIR OUT_DIR TOOLS_DIR
 import hashlib
 import json
 import os
+import re
 import shutil
 import sys
 
@@ -28,6 +29,9 @@ def write_index(out, page, index):
         f.write(text)
     with open(page) as f:
         html = f.read()
+    # The page asks for the home scene's pack from its head, before its script has come.
+    home = [p["file"] for p in index["packs"] if p["name"] == "home"]
+    html = html.replace("@HOME_PACK@", home[0]) if home else re.sub(r'<link rel="preload" href="@HOME_PACK@"[^>]*>\n', "", html)
     start = html.index('<script id="packs" type="application/json">') + len('<script id="packs" type="application/json">')
     end = html.index("</script>", start)
     with open(page, "w") as f:
