@@ -181,6 +181,8 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     if (it == music_.end()) {
         Mix_Music* m = nullptr;
         std::optional<std::string> bytes = eng::assets::readFile(file);
+        // Still on its way (a browser's pack): looked for again next time.
+        if (!bytes && eng::assets::isComing(file)) return;
         std::string problem = bytes ? eng::soundProblem(*bytes) : "sound not found";
         if (!problem.empty()) {
             eng::assets::reportMissing(file, problem);
@@ -238,6 +240,9 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     // or bytes with no sound in them (the mixer, given fewer than 12 bytes,
     // fails without closing what it was given).
     std::optional<std::string> bytes = eng::assets::readFile(file);
+    // Still on its way (a browser's pack): not heard now, looked for again
+    // the next time it is played.
+    if (!bytes && eng::assets::isComing(file)) return nullptr;
     std::string problem = bytes ? eng::soundProblem(*bytes) : "sound not found";
     if (!problem.empty()) {
         eng::assets::reportMissing(file, problem);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,6 +121,34 @@ TEST_F(MixerTest, MusicPausesAndResumes) {
     EXPECT_LT(later, at + 0.8) << "it goes on from where it stopped, not from the start or past the pause";
     audio->stopBackgroundMusic();
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+}
+
+// A browser's pack still on its way: its sounds are not heard yet, nor
+// said to be missing, and are looked for again each time they are played.
+TEST_F(MixerTest, ASoundStillOnItsWayIsNotMissingAndIsLookedForAgain) {
+    struct OnItsWay : eng::assets::Delivery {
+        bool arriving = true;
+        eng::assets::PartState state(const std::string&) override { return eng::assets::PartState::Coming; }
+        void ask(const std::string&) override {}
+        float progress(const std::string&) override { return 0.f; }
+        void prefer(const std::vector<std::string>&) override {}
+        bool coming(const std::string&) override { return arriving; }
+        void sayUnavailable(const std::string&) override {}
+    };
+    auto owned = std::make_unique<OnItsWay>();
+    OnItsWay* delivery = owned.get();
+    eng::assets::setDelivery(std::move(owned));
+    eng::assets::clearMissing();
+    const std::string file = "Not_Here_Yet.mp3";
+    audio->playEffect(file);
+    audio->playBackgroundMusic(file, true);
+    EXPECT_TRUE(eng::assets::missing().empty());
+    // Its pack has come without it: now it is missing, and said so.
+    delivery->arriving = false;
+    audio->playEffect(file);
+    EXPECT_EQ(eng::assets::missing(), (std::vector<std::string>{file}));
+    eng::assets::setDelivery(nullptr);
+    eng::assets::clearMissing();
 }
 
 // The home scene's first frames come before the sound device is open: the
