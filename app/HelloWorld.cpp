@@ -5,6 +5,7 @@
 #include "app/Level_1.h"
 #include "app/SceneRegistry.h"
 #include "engine/action.h"
+#include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/log.h"
@@ -76,6 +77,8 @@ void HelloWorld::build() {
                      [this](const eng::Touch& t) { touchPoint = convertTouchToNodeSpace(t); });
 
     scheduleOnce([this](float dt) { Title_Name(dt); }, 1.5f, "Title_Name");
+    // At home the rest of the game may come in the background.
+    eng::assets::holdBackground(false);
 }
 
 void HelloWorld::Title_Name(float) {

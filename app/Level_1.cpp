@@ -183,6 +183,8 @@ void Level_1::build() {
     std::vector<std::string> parts;
     for (int n = 1; n <= itemCount; ++n) parts.push_back(partFor(STORE_LEVEL, n));
     eng::assets::preferParts(parts);
+    // A menu waits for a touch: the rest may come in the background now.
+    eng::assets::holdBackground(false);
 }
 
 void Level_1::itemClicked(int n) {
@@ -287,6 +289,9 @@ void Level_1::openItem(int n) {
     changeParticles->setScale(sx, sy);
     addChild(changeParticles, 100);
 
+    // While the activity plays, the background download waits: every frame
+    // and every touch is the child's.
+    eng::assets::holdBackground(true);
     eng::Director::get().replaceScene(next, 1.f);
 }
 

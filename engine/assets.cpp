@@ -212,4 +212,8 @@ void sayUnavailable(const std::string& part) {
     if (st().delivery) st().delivery->sayUnavailable(part);
 }
 
+void holdBackground(bool held) {
+    if (st().delivery) st().delivery->holdBackground(held);
+}
+
 }  // namespace eng::assets

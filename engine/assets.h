@@ -79,6 +79,9 @@ public:
     virtual bool coming(const std::string& name) = 0;
     // Shows the player, once, that a part cannot be had now.
     virtual void sayUnavailable(const std::string& part) = 0;
+    // While held (the player is in the middle of something that wants every
+    // frame), only the parts asked for come; the rest wait until it is over.
+    virtual void holdBackground(bool) {}
 };
 
 void setDelivery(std::unique_ptr<Delivery> delivery);
@@ -88,6 +91,7 @@ float partProgress(const std::string& part);
 void preferParts(const std::vector<std::string>& parts);
 bool isComing(const std::string& name);
 void sayUnavailable(const std::string& part);
+void holdBackground(bool held);
 
 }  // namespace assets
 

@@ -35,6 +35,9 @@ EM_JS(int, pw_pack_coming, (const char* file), {
 EM_JS(void, pw_pack_unavailable, (const char* part), {
     if (Module.pebblewickPacks) Module.pebblewickPacks.tellUnavailable(UTF8ToString(part));
 });
+EM_JS(void, pw_pack_hold, (int held), {
+    if (Module.pebblewickPacks) Module.pebblewickPacks.hold(held != 0);
+});
 // NOLINTEND
 
 class PageDelivery : public eng::assets::Delivery {
@@ -55,6 +58,7 @@ public:
     }
     bool coming(const std::string& name) override { return pw_pack_coming(name.c_str()) != 0; }
     void sayUnavailable(const std::string& part) override { pw_pack_unavailable(part.c_str()); }
+    void holdBackground(bool held) override { pw_pack_hold(held ? 1 : 0); }
 };
 
 }  // namespace

@@ -323,6 +323,7 @@ namespace {
 struct Parts : eng::assets::Delivery {
     std::map<std::string, eng::assets::PartState> states;
     std::vector<std::string> asked, preferred, unavailableSaid;
+    std::vector<bool> held;  // each time the background download was held (true) or let go
     eng::assets::PartState state(const std::string& part) override {
         auto it = states.find(part);
         return it == states.end() ? eng::assets::PartState::Here : it->second;
@@ -332,6 +333,7 @@ struct Parts : eng::assets::Delivery {
     void prefer(const std::vector<std::string>& parts) override { preferred = parts; }
     bool coming(const std::string&) override { return false; }
     void sayUnavailable(const std::string& part) override { unavailableSaid.push_back(part); }
+    void holdBackground(bool on) override { held.push_back(on); }
 };
 
 }  // namespace
@@ -422,4 +424,23 @@ TEST_F(MenuPartsTest, WhileAnItemWaitsTheBackKeyAndTheHomeButtonGoHome) {
         wait(0.5);
         EXPECT_EQ(sceneName(), "HelloWorld") << "the waiting item does not open later";
     }
+}
+
+TEST_F(MenuPartsTest, TheBackgroundDownloadWaitsWhileAnActivityPlaysAndGoesOnAtHomeAndInTheMenu) {
+    SwapScene probe("Level_1_1", &Probe::createScene);
+    startScene("HelloWorld");
+    EXPECT_EQ(parts->held, (std::vector<bool>{false}));
+    parts->states["item-1-1"] = eng::assets::PartState::Coming;
+    openMenu(1);
+    EXPECT_EQ(parts->held, (std::vector<bool>{false, false}));
+    tapNode(item(1, 1));
+    wait(0.5);
+    EXPECT_EQ(parts->held.size(), 2u) << "a menu waiting for an item's files still lets the rest come";
+    parts->states["item-1-1"] = eng::assets::PartState::Here;
+    wait(0.15);
+    EXPECT_EQ(parts->held, (std::vector<bool>{false, false, true})) << "held as the activity opens";
+    wait(1.1);
+    EXPECT_EQ(sceneName(), "Probe");
+    openMenu(1);
+    EXPECT_EQ(parts->held.back(), false) << "back in the menu, the rest comes again";
 }
