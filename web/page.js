@@ -55,12 +55,45 @@
   };
   window.Module = Module;
 
-  // --- the bar: the program and the home scene's pack ----------------------
-  const bar = { program: [0, 0], home: [0, 0] };
-  function showProgress(what, done, total) {
-    bar[what] = [done, total];
-    const sum = (i) => bar.program[i] + bar.home[i];
-    if (sum(1) > 0) fill.style.width = Math.min(100, (100 * sum(0)) / sum(1)) + "%";
+  // --- the bar: what the first frame waits for ----------------------------
+  // Each file takes the part of the bar that its bytes take on the wire (its
+  // Content-Length: the compressed size where the server compresses; the
+  // size in the index until its answer has come) and fills it by the share
+  // of it that has come: decoded bytes against the decoded size the index
+  // gives, one measure on both sides, whether the server compresses or not.
+  // The bar never goes back.
+  const bar = new Map();  // file -> { got, size, wire }
+  let barShown = 0;
+  function barEntry(file) {
+    if (!bar.has(file)) bar.set(file, { got: 0, size: 0, wire: 0 });
+    return bar.get(file);
+  }
+  function barPart(file, size) {
+    const e = barEntry(file);
+    e.size = size;
+    if (!e.wire) e.wire = size;
+    drawBar();
+  }
+  function barAnswer(file, response) {
+    const e = barEntry(file);
+    const length = Number(response.headers.get("Content-Length")) || 0;
+    if (length > 0) e.wire = length;
+    // Sent as it is: the length is the decoded size too.
+    if (!e.size && length > 0 && !response.headers.get("Content-Encoding")) e.size = length;
+  }
+  function barGot(file, got) {
+    barEntry(file).got = got;
+    drawBar();
+  }
+  function drawBar() {
+    let total = 0, done = 0;
+    for (const e of bar.values()) {
+      total += e.wire;
+      if (e.size) done += e.wire * Math.min(1, e.got / e.size);
+    }
+    if (total <= 0) return;
+    barShown = Math.max(barShown, done / total);
+    fill.style.width = 100 * barShown + "%";
   }
 
   // Reads a response's body to its end, handing each piece to `piece` as
@@ -82,13 +115,23 @@
       got += value.length;
       if (piece) piece(value, got);
     }
+    const joining = performance.now();
     const all = new Uint8Array(got);
     let at = 0;
     for (const part of parts) {
       all.set(part, at);
       at += part.length;
     }
+    span("pack: joined", joining);
     return all;
+  }
+
+  // The page's own work on the main thread, as named spans for the
+  // browser's performance tools (bench/web_pack_arrival.cjs reads them).
+  function span(name, start) {
+    try {
+      performance.measure(name, { start, end: performance.now() });
+    } catch (e) {}
   }
 
   async function fetchOk(url, options) {
@@ -97,14 +140,12 @@
     return response;
   }
 
-  let programSize = 0;  // from packs.json, when it came first
   // Asked for at once, not when the program's script has come and asks:
   // one round trip fewer before the first frame.
   let programResponse = null;
   async function loadProgram(imports) {
     const response = await programResponse;
-    // (Content-Length is the compressed size where the server compresses.)
-    const size = Number(response.headers.get("Content-Length")) || 0;
+    barAnswer("pebblewick.wasm", response);
     const [forGame, forKeeping] = response.body ? response.body.tee() : [null, null];
     if (forKeeping) {
       readAll(new Response(forKeeping)).then((bytes) =>
@@ -119,7 +160,7 @@
         const { done, value } = await reader.read();
         if (done) return c.close();
         got += value.length;
-        showProgress("program", got, Math.max(programSize || size, got));
+        barGot("pebblewick.wasm", got);
         c.enqueue(value);
       },
     });
@@ -157,7 +198,10 @@
   // each file's place in its pack, and what each menu item needs. The game
   // asks through pebblewickPacks (platform/sdl: the browser's delivery); the
   // rest download one at a time in the background, in the order given, the
-  // packs of the menu on screen first.
+  // packs of the menu on screen first, while the home scene or a menu is on:
+  // while an activity plays (the game holds the background download) only
+  // what the game asks for comes, and a pack on its way when it began is
+  // read to its end but taken in (checked, written, kept) only afterwards.
   const HERE = 0, COMING = 1, UNAVAILABLE = 2;
   const packs = (() => {
     let index = null;
@@ -169,16 +213,45 @@
     let busy = 0;
     let arrived = 0;
     let startNeeds = [];
+    // Until the game says the home scene or a menu is on.
+    let held = true;
+
+    // Whether a pack read in full may be taken in now, and the promise of
+    // when it may: at once for what the game asked for.
+    const takeInNow = (p) => !held || p.urgent;
+    function whenToTakeIn(p) {
+      if (takeInNow(p)) return Promise.resolve();
+      return new Promise((go) => { p.wake = go; });
+    }
+    function wake(p) {
+      const go = p.wake;
+      p.wake = null;
+      if (go) go();
+    }
+    // Between slices of the work on a pack, the browser draws a frame and
+    // answers a touch when one is due.
+    const SLICE_MS = 4;
+    const aTask = () => new Promise((go) => setTimeout(go, 0));
 
     function entry(name) { return byName.get(name); }
 
-    function write(p, bytes) {
+    // Writes the pack's files into the program's file system, once the game
+    // runs a few milliseconds of it at a time; they count as here when all
+    // are written.
+    async function write(p, bytes) {
+      let slice = performance.now();
       const FS = Module.FS;
       for (const [path, at, length] of p.files) {
+        if (started && performance.now() - slice > SLICE_MS) {
+          span("pack: into the files", slice);
+          await aTask();
+          slice = performance.now();
+        }
         const full = "/assets/" + path;
         FS.mkdirTree(full.slice(0, full.lastIndexOf("/")));
         FS.writeFile(full, bytes.subarray(at, at + length));
       }
+      span("pack: into the files", slice);
       p.state = "here";
       arrived++;
       document.body.dataset.packs = String(arrived);
@@ -192,13 +265,20 @@
     }
 
     function installed(p, bytes) {
-      if (fsIsReady) write(p, bytes);
-      else waitingForFs.push(() => write(p, bytes));
+      return new Promise((done) => {
+        const go = () => write(p, bytes).then(done);
+        if (fsIsReady) go();
+        else waitingForFs.push(go);
+      });
     }
 
     // One pack: fetched, checked against its length and checksum, fetched
     // again once past every copy when it does not match, then written.
     async function fetchPack(p, urgent) {
+      if (urgent) {
+        p.urgent = true;
+        wake(p);
+      }
       if (p.state === "here" || p.loading) return p.loading;
       p.state = "coming";
       p.got = 0;
@@ -208,15 +288,30 @@
           for (let attempt = 0; ; attempt++) {
             const options = attempt ? { cache: "reload" } : {};
             let crc = CRC_START;
-            const bytes = await readAll(await fetchOk(p.file, options), (piece, got) => {
+            const sumUp = (piece) => {
+              const summing = performance.now();
               crc = crc32(crc, piece);
+              span("pack: checksum", summing);
+            };
+            const later = [];  // pieces read while the pack may not be taken in
+            const response = await fetchOk(p.file, options);
+            const onBar = startNeeds.includes(p.name);
+            if (onBar) barAnswer(p.file, response);
+            const bytes = await readAll(response, (piece, got) => {
+              if (takeInNow(p) && !later.length) sumUp(piece);
+              else later.push(piece);
               p.got = got;
-              if (startNeeds.includes(p.name)) showProgress("home", got, p.size);
+              if (onBar) barGot(p.file, got);
             });
+            await whenToTakeIn(p);
+            for (const piece of later) {
+              sumUp(piece);
+              if (started) await aTask();
+            }
             const sum = crcDone(crc);
             if (bytes.length === p.size && sum === p.crc32) {
               keepOffline(p.file, bytes, "application/octet-stream");
-              installed(p, bytes);
+              await installed(p, bytes);
               return;
             }
             const what = `pack ${p.name} is damaged (${bytes.length} of ${p.size} bytes, checksum ${sum} for ${p.crc32})`;
@@ -236,7 +331,7 @@
         } finally {
           busy--;
           p.loading = null;
-          if (!urgent) setTimeout(next, 0);
+          setTimeout(next, 0);
         }
       })();
       return p.loading;
@@ -245,7 +340,7 @@
     // The next pack of the background download, one at a time: a touch is
     // answered while one arrives, and a pack the game asks for goes at once.
     function next() {
-      if (!going || busy > 0 || !navigator.onLine && background.length) return;
+      if (!going || held || busy > 0 || !navigator.onLine && background.length) return;
       while (background.length && entry(background[0]).state === "here") background.shift();
       const name = background.shift();
       if (!name) return;
@@ -256,7 +351,9 @@
 
     function load(json) {
       index = json;
-      programSize = (index.program && index.program["pebblewick.wasm"]) || 0;
+      for (const file of ["pebblewick.wasm", "pebblewick.js"]) {
+        if (index.program && index.program[file]) barPart(file, index.program[file]);
+      }
       for (const p of index.packs) {
         p.state = "missing";
         byName.set(p.name, p);
@@ -272,6 +369,7 @@
         for (const n of index.items[item]) if (!startNeeds.includes(n)) startNeeds.push(n);
       }
       background = background.filter((n) => !startNeeds.includes(n));
+      for (const n of startNeeds) barPart(entry(n).file, entry(n).size);
       for (const n of startNeeds) fetchPack(entry(n), true);
     }
 
@@ -312,6 +410,13 @@
         background = first.concat(background.filter((n) => !first.includes(n)));
         setTimeout(next, 0);
       },
+      // Held while an activity plays; let go on the home scene and the menus.
+      hold(on) {
+        held = !!on;
+        if (held) return;
+        for (const p of byName.values()) wake(p);
+        setTimeout(next, 0);
+      },
       // A file of the game's assets that is in a pack still to come.
       coming(file) {
         const p = fileState.get(file);
@@ -333,6 +438,9 @@
       // sharing the link with what that frame waited for.
       go() {
         going = true;
+        // The home scene's music and voices, whatever scene is on.
+        const sounds = entry("home-sounds");
+        if (sounds) fetchPack(sounds, true);
         setTimeout(next, 0);
       },
       // Every file of this version, as the offline copy must hold it.
@@ -387,9 +495,14 @@
   // twice. (It looks for nothing beside itself: the page hands it the
   // program and the files.)
   fetchOk("pebblewick.js")
-    .then((r) => r.text())
+    .then((r) => {
+      barAnswer("pebblewick.js", r);
+      return r.text();
+    })
     .then((text) => {
-      keepOffline("pebblewick.js", new TextEncoder().encode(text), "text/javascript; charset=utf-8");
+      const bytes = new TextEncoder().encode(text);
+      barGot("pebblewick.js", bytes.length);
+      keepOffline("pebblewick.js", bytes, "text/javascript; charset=utf-8");
       const program = document.createElement("script");
       program.src = URL.createObjectURL(new Blob([text], { type: "text/javascript" }));
       program.onerror = () => cannotLoad("pebblewick.js", "not run");
@@ -479,7 +592,11 @@
       try {
         if (!(await cache.match(url))) {
           const headers = type ? { "Content-Type": type } : {};
-          await cache.put(url, new Response(bytes, { headers }));
+          const putting = performance.now();
+          const put = cache.put(url, new Response(bytes, { headers }));
+          span("kept: handed to the cache", putting);
+          await put;
+          span("kept: in the cache", putting);
         }
         stored.add(url);
       } catch (e) {

@@ -696,6 +696,95 @@ test("an activity whose pack is still missing waits, pressed, under a ring; then
   }
 });
 
+test("the background download waits while an activity plays and goes on in a menu, that menu's items first", async () => {
+  const g = await visit();
+  try {
+    const index = packsIndex();
+    const items = index.packs.filter((p) => p.name.startsWith("item-"));
+    for (const p of items) g.link.hold(exactly("/" + p.file));
+    const nameOf = (file) => index.packs.find((p) => "/" + p.file === file).name;
+    const asked = () => g.link.log.filter((e) => e.path.startsWith("/packs/")).map((e) => nameOf(e.path));
+    // The next pack the page asks for after those it has asked for so far.
+    const nextAsked = async () => {
+      const before = asked().length;
+      const deadline = Date.now() + 30000;
+      while (asked().length === before) {
+        assert.ok(Date.now() < deadline, `a pack is asked for after ${asked().join(", ")}`);
+        await g.page.waitForTimeout(50);
+      }
+      return asked()[before];
+    };
+    await g.page.goto(g.link.url);
+    await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+    await waitForColours(g.page, HOME, "the home scene");
+    // At home the background download follows the index's order.
+    await g.link.request(packPath("item-1-1"));
+    // The Numbers menu: its items come next, before the index's order goes on.
+    await tap(g, CATEGORY_BUTTONS[1]);
+    await g.page.waitForTimeout(1200);
+    let nextOne = nextAsked();
+    g.link.release(exactly(packPath("item-1-1")));
+    assert.equal(await nextOne, "item-2-1", "the menu just opened comes first");
+    nextOne = nextAsked();
+    g.link.release(exactly(packPath("item-2-1")));
+    assert.equal(await nextOne, "item-2-2");
+    await logged(g, "pack item-2-1 arrived");
+    // Its first activity opens; the pack on its way comes in full while it
+    // plays but is not taken in, and nothing else is asked for.
+    await tap(g, FIRST_ITEMS[1]);
+    await g.page.waitForTimeout(1500);
+    const inActivity = asked().length;
+    g.link.release(exactly(packPath("item-2-2")));
+    await g.link.finished(exactly(packPath("item-2-2")));
+    for (let i = 0; i < 3; i++) {
+      await tap(g, [568, 320]);
+      await g.page.waitForTimeout(1000);
+    }
+    assert.equal(asked().length, inActivity, "no pack is asked for while the activity plays");
+    assert.ok(!g.log.some((l) => l.includes("pack item-2-2 arrived")), "the pack that came is taken in only after it");
+    // Back in the menu the download goes on where it stood.
+    nextOne = nextAsked();
+    await g.page.goBack();
+    await logged(g, "pack item-2-2 arrived");
+    assert.equal(await nextOne, "item-2-3");
+    g.link.release();
+    await g.page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 120000 });
+    const sent = new Map();
+    for (const e of g.link.log) if (e.sent > 0) sent.set(e.path, (sent.get(e.path) || 0) + 1);
+    assert.deepEqual([...sent].filter(([p, n]) => n > 1 && p.startsWith("/packs/")), [], "no pack crossed twice");
+    for (const p of index.packs) assert.ok(sent.has("/" + p.file), `${p.name} came`);
+  } finally {
+    await g.close();
+  }
+});
+
+test("the loading bar fills by the bytes on the wire, whether the server compresses them or not", async () => {
+  for (const encodings of [["br", "gzip"], []]) {
+    const g = await visit({ encodings });
+    try {
+      const home = packPath("home");
+      g.link.hold(exactly(home));
+      await g.page.goto(g.link.url);
+      const program = await g.link.finished("/pebblewick.wasm");
+      const script = await g.link.finished("/pebblewick.js");
+      // The home pack has not answered: its part is its size in the index.
+      const homeSize = packsIndex().packs.find((p) => p.name === "home").size;
+      const want = (100 * (program.size + script.size)) / (program.size + script.size + homeSize);
+      const width = () => g.page.evaluate(() => parseFloat(document.getElementById("fill").style.width) || 0);
+      const deadline = Date.now() + 15000;
+      while (Math.abs((await width()) - want) > 0.5 && Date.now() < deadline) await g.page.waitForTimeout(50);
+      const seen = await width();
+      assert.ok(Math.abs(seen - want) <= 0.5, `${encodings.join("+") || "uncompressed"}: the bar shows ${seen.toFixed(1)} %, ` +
+        `the program's and its script's share of the bytes on the wire is ${want.toFixed(1)} %`);
+      g.link.release();
+      await g.page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+      assert.equal(await width(), 100, "full when the game starts");
+    } finally {
+      await g.close();
+    }
+  }
+});
+
 test("the network lost before a pack: a picture says so, and what is here still plays", async () => {
   const g = await visit();
   try {
