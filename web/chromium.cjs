@@ -12,7 +12,9 @@ const FLAGS = [
 ];
 
 // What this engine's driver can do beyond the common set.
-const CAN = { cdp: true, touch: true, multiTouch: true, deviceScale: true, mobile: true, offline: true, loseContext: true };
+const CAN = {
+  cdp: true, touch: true, multiTouch: true, deviceScale: true, mobile: true, offline: true, loseContext: true, scriptGesture: true,
+};
 
 const TYPES = { warning: "warning", warn: "warning", error: "error", info: "info", debug: "debug" };
 

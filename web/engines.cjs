@@ -8,7 +8,9 @@
 //   browser.name, browser.can    what the driver can do beyond the common set:
 //                                cdp, touch (real touch events; else the
 //                                mouse stands in), multiTouch, deviceScale,
-//                                mobile, offline (cut the network), loseContext
+//                                mobile, offline (cut the network), loseContext,
+//                                scriptGesture (a script the driver runs in
+//                                the page counts as the user's gesture)
 //   browser.newContext({ viewport, hasTouch, deviceScaleFactor, isMobile })
 //     a fresh profile: no cache, no offline copy
 //   context.newPage(), context.close(), context.setOffline(on) where can.offline

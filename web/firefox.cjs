@@ -7,7 +7,20 @@
 // described in web/engines.cjs.
 "use strict";
 const puppeteer = require("puppeteer-core");
+const { Realm } = require("puppeteer-core/internal/bidi/core/Realm.js");
 const { startSurroundings } = require("./display.cjs");
+
+// Puppeteer runs every script it sends into the page as if the user had
+// just touched it (BiDi's userActivation), and Firefox lets audio start for
+// good at a page's first activation: its page could make sound before any
+// touch. Here a script the tests run in the page is no gesture; only a
+// real touch, click or key is, as on a tablet.
+for (const name of ["callFunction", "evaluate"]) {
+  const send = Realm.prototype[name];
+  Realm.prototype[name] = function (code, awaitPromise, options = {}) {
+    return send.call(this, code, awaitPromise, { ...options, userActivation: false });
+  };
+}
 
 const PREFS = {
   // Touch events as a tablet's browser sends them.

@@ -299,24 +299,38 @@ async function hearSound(page) {
   }
 }
 
-test("sound starts at the first touch; a hidden page pauses it and showing it resumes it", async () => {
-  await play("", VIEW, {}, async (g) => {
-    await waitForColours(g.page, HOME, "the home scene");
-    // Headless Chromium lets audio start without a gesture; a tablet's
-    // browser holds it until the first touch, as here. (Only a running
-    // context is stopped: Firefox never resumes one that was stopped while
-    // still waiting for its gesture, and WebKit never answers.)
+// Before the first touch a tablet's browser holds the page's sound, and so
+// do Firefox and WebKit here. Where a script the driver runs in the page is
+// a gesture (Chromium), the sound may have started at once; it is stopped
+// first, so that the first touch must start it again.
+async function beforeFirstTouch(g) {
+  await g.page.waitForFunction(() => !!(window.Module && Module.SDL2 && Module.SDL2.audioContext), null, { timeout: 10000 });
+  if (can.scriptGesture) {
     await g.page.evaluate(() => {
       const ctx = Module.SDL2.audioContext;
       return ctx.state === "running" ? ctx.suspend() : null;
     });
-    assert.equal((await hear(g.page)).state, "suspended");
-    await tap(g, [60, 560]);
-    // The sound server may take a moment to open its stream.
-    await g.page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5000 }).catch(() => {});
-    const playing = await hearSound(g.page);
-    assert.equal(playing.state, "running");
-    assert.ok(playing.peak > 0.01, `the music is heard after the first touch (peak ${playing.peak})`);
+  }
+  else await g.page.waitForTimeout(500);  // time for a context let run to start
+  assert.equal((await hear(g.page)).state, "suspended", "no sound before the first touch");
+}
+
+// The first touch starts the sound: the music is heard.
+async function firstTouchStartsSound(g) {
+  await tap(g, [60, 560]);
+  // The sound server may take a moment to open its stream.
+  await g.page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5000 }).catch(() => {});
+  const playing = await hearSound(g.page);
+  assert.equal(playing.state, "running", "the sound runs after the first touch");
+  assert.ok(playing.peak > 0.01, `the music is heard after the first touch (peak ${playing.peak})`);
+  return playing;
+}
+
+test("sound starts at the first touch; a hidden page pauses it and showing it resumes it", async () => {
+  await play("", VIEW, {}, async (g) => {
+    await waitForColours(g.page, HOME, "the home scene");
+    await beforeFirstTouch(g);
+    const playing = await firstTouchStartsSound(g);
     await setHidden(g.page, true);
     await g.page.waitForTimeout(200);
     const hidden = await hear(g.page);
