@@ -120,6 +120,8 @@ async function hear(page) {
     let peak = 0;
     for (let i = 0; i < 6; i++) {
       await new Promise((r) => setTimeout(r, 60));
+      // A context that does not run sends nothing, whatever its ear still holds.
+      if (ctx.state !== "running") continue;
       window.testEar.getFloatTimeDomainData(samples);
       for (const v of samples) peak = Math.max(peak, Math.abs(v));
     }
@@ -340,6 +342,19 @@ test("sound starts at the first touch; a hidden page pauses it and showing it re
     const back = await hearSound(g.page);
     console.log(`loudest sample: ${playing.peak.toFixed(3)} playing, ${hidden.peak.toFixed(4)} hidden, ${back.peak.toFixed(3)} shown again`);
     assert.ok(back.peak > 0.01, `the music comes back with the page (peak ${back.peak})`);
+  });
+});
+
+test("a page hidden and shown again before the first touch: that touch still starts the sound", async () => {
+  // Another tab looked at while the game loaded, or the tablet put down.
+  await play("", VIEW, {}, async (g) => {
+    await waitForColours(g.page, HOME, "the home scene");
+    await beforeFirstTouch(g);
+    await setHidden(g.page, true);
+    await g.page.waitForTimeout(300);
+    await setHidden(g.page, false);
+    await waitForColours(g.page, HOME, "the home scene shown again");
+    await firstTouchStartsSound(g);
   });
 });
 
