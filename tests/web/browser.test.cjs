@@ -328,16 +328,32 @@ async function firstTouchStartsSound(g) {
   return playing;
 }
 
+// Listens until nothing is heard, or for a second: what the mixer had
+// already sent still plays out (WebKit's output on a busy machine was seen
+// still playing 200 ms after the pause, and silent from 560 ms on).
+async function hearSilence(page) {
+  const deadline = Date.now() + 1000;
+  for (;;) {
+    const r = await hear(page);
+    if (r.peak < 0.001 || Date.now() > deadline) return r;
+  }
+}
+
 test("sound starts at the first touch; a hidden page pauses it and showing it resumes it", async () => {
   await play("", VIEW, {}, async (g) => {
     await waitForColours(g.page, HOME, "the home scene");
     await beforeFirstTouch(g);
     const playing = await firstTouchStartsSound(g);
     await setHidden(g.page, true);
-    await g.page.waitForTimeout(200);
-    const hidden = await hear(g.page);
+    // The game goes to the background at its next frame, which on a busy
+    // machine may come late.
+    const gone = () => g.log.some((l) => l.includes("entering the background"));
+    for (const deadline = Date.now() + 5000; !gone() && Date.now() < deadline;) {
+      await g.page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+    }
+    assert.ok(gone(), "the game went to the background");
+    const hidden = await hearSilence(g.page);
     assert.ok(hidden.peak < 0.001, `nothing is heard while the page is hidden (peak ${hidden.peak})`);
-    assert.ok(g.log.some((l) => l.includes("entering the background")), "the game went to the background");
     await setHidden(g.page, false);
     const back = await hearSound(g.page);
     console.log(`loudest sample: ${playing.peak.toFixed(3)} playing, ${hidden.peak.toFixed(4)} hidden, ${back.peak.toFixed(3)} shown again`);
