@@ -15,7 +15,7 @@ RATE = "44100"
 # voice that names the answer, and the game mixes both at full volume: at
 # -3 dBFS it was some 4 LU louder than the voices and covered the letters;
 # at -15 it sits under the voice and still rings out above the music, and
-# its pings lie above the voice's consonants (5.3-9.4 kHz).
+# its pings lie above the voice's consonants (7-10.5 kHz).
 CHIME_PEAK_DB = -15
 
 # name -> what it is for
@@ -71,9 +71,11 @@ def make(name, work):
     w = lambda s: os.path.join(work, s)  # noqa: E731
     out = w(name[:-4] + ".wav")
     if name == "Sparkle_S_3.mp3":
-        # an octave above the speech band that names the answer with it
-        # (2.6-4.7 kHz covered the letters' and numbers' consonants)
-        freqs = [5274, 7040, 6272, 8372, 9398]
+        # above the band of the voice that names the answer with it: at
+        # 2.6-4.7 kHz the pings covered the letters' and numbers'
+        # consonants, and at 5.3-9.4 kHz still the bursts and hiss of B, D,
+        # P, V, Z and the "ee" of E and G
+        freqs = [7040, 8372, 7902, 9398, 10548]
         parts = pings(work, "sp3", freqs, 0.045, 0.3, [-6, -8, -8, -9, -10])
         mix(out, parts, "pad", 0, 0.3, "reverb", 35, 50, 30, "norm", CHIME_PEAK_DB,
             "fade", "t", 0, "-0", 0.12)

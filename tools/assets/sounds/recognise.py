@@ -31,6 +31,7 @@ REPO = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 import lines  # noqa: E402
+import voices  # noqa: E402
 
 MODEL = "/usr/share/pocketsphinx/model/en-us"
 CMUDICT = os.path.join(MODEL, "cmudict-en-us.dict")
@@ -48,8 +49,8 @@ GROUP_OF_KIND = {"letter": "letters", "number": "numbers", "object": "names",
                  "item": "names", "praise": "praise"}
 GROUP_ORDER = ["letters", "numbers", "names", "praise", "rest"]
 # The least share of each group the recogniser must hear right in the main
-# configuration (letters: 24 of 26).
-TARGETS = {"letters": 24 / 26, "numbers": 1.0, "names": 0.95, "praise": 1.0}
+# configuration (letters: 24 of 26; the rest, menu words among them: all).
+TARGETS = {"letters": 24 / 26, "numbers": 1.0, "names": 0.95, "praise": 1.0, "rest": 1.0}
 # Ways of listening. "silence" is the main check: each file padded with 0.3 s
 # of digital silence, every group with a grammar of its own words. The others
 # listen differently, so that a voice is not tuned to one recogniser's quirks:
@@ -88,8 +89,8 @@ NOISE_SEEDS = (1, 2, 3)
 # files are), names of 88.
 # The ways of listening, and their groups (None: all), that fail the check
 # when under their target; the other shortfalls are printed as not reached
-# yet (the letters with the chime, the letters and numbers in noise).
-ENFORCED = {"silence": None, "noise": ("names",), "chime": ("numbers",)}
+# yet (the letters in noise).
+ENFORCED = {"silence": None, "noise": ("numbers", "names"), "chime": ("letters", "numbers")}
 COUNT_TARGETS = {
     "chime": {"letters": 24, "numbers": 30},
     "noise": {"letters": 22, "numbers": 29, "names": 75},
@@ -237,8 +238,9 @@ def festival_phones(words, work):
     letter-to-sound rules and post-lexical rules), pauses left out."""
     scm = os.path.join(work, "lex.scm")
     with open(scm, "w") as f:
-        f.write("""(voice_cmu_us_slt_arctic_hts)
-(define (segs text)
+        # the voices' own additions to festival's lexicon
+        f.write("(voice_cmu_us_slt_arctic_hts)\n" + voices.lexicon_scm())
+        f.write("""(define (segs text)
   (let ((u (eval (list 'Utterance 'Text text))))
     (Initialize u) (Text u) (Token_POS u) (Token u) (POS u) (Phrasify u)
     (Word u) (Pauses u) (PostLex u)

@@ -47,18 +47,26 @@ END_TAIL_DB = -40.0
 # A word is cut out of its sentence at the quietest point this long after the
 # start that festival gives it (seconds; see cut_point).
 CUT_MARGIN = (0.020, 0.040)
+# The consonants raised against the vowels where a style asks for it
+# (festival's consonant types: stops, fricatives, affricates), and the
+# gain's ramps (seconds; see boost_consonants).
+CV_BOOST_TYPES = {"s", "f", "a"}
+CV_RAMP = 0.005
+CV_HOLD = 0.010
 
 
 class Style:
     """How a line is spoken: its speaking rate (festival's HTS speed), the
     carrier sentence it is said in ("{w}" stands for the line; None: said on
-    its own) and a pitch shift in cents (0: none)."""
+    its own), a pitch shift in cents (0: none) and how many dB its
+    consonants are raised against its vowels (0: none; said in a carrier
+    only, see boost_consonants)."""
 
-    def __init__(self, rate=1.0, carrier=None, cents=0):
-        self.rate, self.carrier, self.cents = rate, carrier, cents
+    def __init__(self, rate=1.0, carrier=None, cents=0, boost=0):
+        self.rate, self.carrier, self.cents, self.boost = rate, carrier, cents, boost
 
     def record(self):
-        return "%.2f\t%s\t%d" % (self.rate, self.carrier or "-", self.cents)
+        return "%.2f\t%s\t%d\t%d" % (self.rate, self.carrier or "-", self.cents, self.boost)
 
 
 # How each kind of line is spoken. A word said inside a carrier sentence is
@@ -72,7 +80,7 @@ class Style:
 # operators are spoken a little quicker to fit.
 STYLES = {
     "letter": Style(0.75, "Capital {w}."),
-    "number": Style(1.05, "Count {w}."),
+    "number": Style(1.05, "Count {w}.", boost=6),
     "item": Style(1.0, "It is the {w}."),
     "object": Style(1.0, "It is the {w}."),
     "operator": Style(1.1),
@@ -92,12 +100,33 @@ EXCEPTIONS = {
     ("letter", "jee"): Style(0.85, "That is {w}.", 200),
     ("letter", "why"): Style(0.75, "That is {w}."),
     ("number", "two"): Style(0.9, "It is {w}."),
+    ("number", "six"): Style(1.05, "Count {w}."),
+    ("menu", "Coins"): Style(0.9),
     ("item", "bear"): Style(1.0, "Find the {w}."),
     ("item", "corn"): Style(1.0, "Look, the {w}."),
     ("item", "duck"): Style(0.9, "The {w}."),
     ("item", "fish"): Style(1.0, "The {w}."),
     ("object", "fish"): Style(1.0, "The {w}."),
 }
+
+
+# Words said with other phones than festival's lexicon gives them (festival's
+# syllables: phones, then stress), where the ear check heard them better so.
+# "four" with the vowel of "oh" (as it is said in much of America; with the
+# vowel of "saw" it was heard as "five" in noise, in every carrier and rate);
+# "coins" with its vowel as the glide from "oh" to "ih" in one syllable (as
+# "oy" it was heard as "minus" in every way of listening, every carrier and
+# rate).
+LEXICON = {
+    "four": "((f ow r) 1)",
+    "coins": "((k ow ih n z) 1)",
+}
+
+
+def lexicon_scm():
+    """The festival commands that add LEXICON to the voice's lexicon."""
+    return "".join('(lex.add.entry (quote ("%s" nil (%s))))\n' % (w, p)
+                   for w, p in sorted(LEXICON.items()))
 
 
 def style_of(kind, text):
@@ -227,13 +256,17 @@ def fade_out(y, rate, earlier=0.0):
 
 
 SYNTH_SCM = """(voice_cmu_us_slt_arctic_hts)
-(set! hts_engine_params (append hts_engine_params (list (list "-r" %(rate).2f))))
+%(lexicon)s(set! hts_engine_params (append hts_engine_params (list (list "-r" %(rate).2f))))
 (set! u (SynthText "%(text)s"))
 (mapcar (lambda (w)
           (format t "word\t%%s\t%%f\t%%f\n" (item.name w)
                   (item.feat w "R:SylStructure.daughter1.daughter1.R:Segment.p.end")
                   (item.feat w "R:SylStructure.daughtern.daughtern.R:Segment.end")))
         (utt.relation.items u 'Word))
+(mapcar (lambda (s)
+          (format t "seg\t%%s\t%%f\t%%s\n" (item.name s) (item.feat s "end")
+                  (item.feat s "ph_ctype")))
+        (utt.relation.items u 'Segment))
 (utt.save.wave u "%(wav)s" 'riff)
 """
 
@@ -256,14 +289,48 @@ def sentence(text, style, base):
     whole = base + ".sentence.wav"
     scm = base + ".scm"
     with open(scm, "w") as f:
-        f.write(SYNTH_SCM % {"rate": style.rate, "text": said.replace('"', ''), "wav": whole})
+        f.write(SYNTH_SCM % {"rate": style.rate, "text": said.replace('"', ''), "wav": whole,
+                             "lexicon": lexicon_scm()})
     out = run(["festival", "-b", scm]).stdout
     words = [l.split("\t")[1:] for l in out.splitlines() if l.startswith("word\t")]
     first, last = len(before), len(before) + len(text.split()) - 1
     if len(words) <= last:
         raise RuntimeError("festival read %r as %d words" % (said, len(words)))
     shift_pitch(whole, style.cents)
-    return whole, float(words[first][1]), float(words[last][2])
+    start, end = float(words[first][1]), float(words[last][2])
+    segs, t = [], 0.0
+    for l in out.splitlines():
+        if l.startswith("seg\t"):
+            _, ph, e, ctype = l.split("\t")
+            segs.append((ph, t, float(e), ctype))
+            t = float(e)
+    if style.boost:
+        boost_consonants(whole, style.boost,
+                         [s for s in segs if s[1] >= start - 1e-6 and s[2] <= end + 1e-6])
+    return whole, start, end
+
+
+def boost_consonants(path, db, segs):
+    """Raises the word's stops, fricatives and affricates (their bursts,
+    aspiration and frication) by db against its vowels: the synthesiser
+    says a burst some 25 dB under the vowel after it, where noise covers it
+    first. The gain rises over CV_RAMP before the consonant's label and
+    falls over CV_RAMP after CV_HOLD past its end (the release runs into the
+    vowel's start). The level is set later, for the whole line."""
+    rate, x = read_wav(path)
+    t = np.arange(len(x)) / rate
+    gain_db = np.zeros(len(x))
+    for ph, s, e, ctype in segs:
+        if ctype not in CV_BOOST_TYPES:
+            continue
+        up = np.clip((t - (s - CV_RAMP)) / CV_RAMP, 0, 1)
+        down = np.clip(((e + CV_HOLD + CV_RAMP) - t) / CV_RAMP, 0, 1)
+        gain_db = np.maximum(gain_db, db * np.minimum(up, down))
+    y = x * 10 ** (gain_db / 20)
+    peak = np.max(np.abs(y))
+    if peak > 0.98:
+        y = y * (0.98 / peak)
+    write_wav(path, rate, y)
 
 
 def cut_point(x, rate, start):
@@ -288,6 +355,7 @@ def synthesise(text, raw, style):
     out of the carrier sentence (by the word times festival reports)."""
     if not style.carrier:
         run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)",
+             "-eval", "(begin %s)" % lexicon_scm(),
              "-eval", '(set! hts_engine_params (append hts_engine_params '
                       '(list (list "-r" %.2f))))' % style.rate,
              "-o", raw], input=text + "\n")
@@ -353,7 +421,7 @@ def main():
         # a word list changed after the voices were made
         with open(SPOKEN, "w", encoding="utf-8") as f:
             f.write("# file<TAB>text<TAB>rate<TAB>carrier sentence<TAB>pitch shift "
-                    "in cents, written by voices.py\n")
+                    "in cents<TAB>consonants raised (dB), written by voices.py\n")
             for n, t, st in sorted(todo, key=lambda x: x[0]):
                 f.write("%s\t%s\t%s\n" % (n, t, st.record()))
     print("voices: %d lines in %s" % (len(todo), outdir))
