@@ -88,9 +88,9 @@ NOISE_SEEDS = (1, 2, 3)
 # targets: letters of 26, the numbers 0 to 30 (a word is right when all its
 # files are), names of 88.
 # The ways of listening, and their groups (None: all), that fail the check
-# when under their target; the other shortfalls are printed as not reached
-# yet (the letters in noise).
-ENFORCED = {"silence": None, "noise": ("numbers", "names"), "chime": ("letters", "numbers")}
+# when under their target; a shortfall elsewhere would be printed as not
+# reached yet (every target is reached now, so all are enforced).
+ENFORCED = {"silence": None, "noise": None, "chime": None}
 COUNT_TARGETS = {
     "chime": {"letters": 24, "numbers": 30},
     "noise": {"letters": 22, "numbers": 29, "names": 75},

@@ -89,16 +89,20 @@ STYLES = {
 # chime and noise among them) heard better another way, keyed by kind and
 # text. E and G: this voice's "ee" is heard as the "ay" of A and J in every
 # carrier and at every rate; raised by two semitones (which also brightens the
-# vowel) it is heard as "ee".
+# vowel) it is heard as "ee". D, G, P and Z carry better in noise (and P in
+# silence) with their consonants raised (see boost_consonants); for all the
+# letters raising them cost more than it gained.
 EXCEPTIONS = {
     ("letter", "ay"): Style(0.95, "It is {w}."),
     ("letter", "bee"): Style(0.75, "The letter {w}."),
     ("letter", "cue"): Style(0.95, "That is {w}."),
-    ("letter", "dee"): Style(0.95, "It is {w}."),
+    ("letter", "dee"): Style(0.95, "It is {w}.", boost=8),
     ("letter", "ee"): Style(0.75, "It is {w}.", 200),
     ("letter", "ef"): Style(0.75, "That is {w}."),
-    ("letter", "jee"): Style(0.85, "That is {w}.", 200),
+    ("letter", "jee"): Style(0.95, "The letter {w}.", 200, 4),
+    ("letter", "pee"): Style(0.75, "That is {w}.", boost=8),
     ("letter", "why"): Style(0.75, "That is {w}."),
+    ("letter", "zee"): Style(0.85, "The letter {w}.", boost=8),
     ("number", "two"): Style(0.9, "It is {w}."),
     ("number", "six"): Style(1.05, "Count {w}."),
     ("menu", "Coins"): Style(0.9),
