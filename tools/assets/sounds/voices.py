@@ -107,10 +107,17 @@ EXCEPTIONS = {
     ("number", "six"): Style(1.05, "Count {w}."),
     ("menu", "Coins"): Style(0.9),
     ("item", "bear"): Style(1.0, "Find the {w}."),
+    ("item", "boat"): Style(0.9, "The {w}."),
     ("item", "corn"): Style(1.0, "Look, the {w}."),
+    ("item", "cow"): Style(1.0, "It is the {w}.", boost=4),
     ("item", "duck"): Style(0.9, "The {w}."),
     ("item", "fish"): Style(1.0, "The {w}."),
+    ("item", "orange"): Style(1.0, "Find the {w}."),
+    ("item", "shrimp"): Style(1.0, "Find the {w}."),
+    ("item", "truck"): Style(1.0, "Find the {w}.", boost=4),
     ("object", "fish"): Style(1.0, "The {w}."),
+    ("object", "queen"): Style(1.0, "It is the {w}.", boost=8),
+    ("object", "watch"): Style(1.0, "Find the {w}."),
 }
 
 
