@@ -18,8 +18,28 @@ import shutil
 import sys
 
 PROGRAM_FILES = ["pebblewick.js", "pebblewick.wasm"]
-PAGE_FILES = ["index.html", "page.js", "manifest.webmanifest"]
+PAGE_FILES = ["index.html", "manifest.webmanifest"]
 ICON_SIZES = [192, 512]
+# The page's script goes inside the page: one request fewer, and the page
+# keeps its own text for offline play without fetching itself again.
+PAGE_SCRIPT = "page.js"
+PAGE_SCRIPT_TAG = '<script src="page.js"></script>'
+
+
+def inline_script(page, script):
+    """The page with its script written inside it."""
+    with open(page) as f:
+        html = f.read()
+    with open(script) as f:
+        code = f.read()
+    if html.count(PAGE_SCRIPT_TAG) != 1:
+        sys.exit(f"assemble.py: {page} must load {PAGE_SCRIPT} once, as {PAGE_SCRIPT_TAG}")
+    # Either would end the script early (or hide its end) inside the page.
+    for bad in ["</script", "<!--"]:
+        if bad in code.lower():
+            sys.exit(f"assemble.py: {script} holds {bad!r}: it cannot go inside the page")
+    with open(page, "w") as f:
+        f.write(html.replace(PAGE_SCRIPT_TAG, "<script>\n" + code.rstrip("\n") + "\n</script>"))
 
 
 def write_index(out, page, index):
@@ -44,8 +64,9 @@ def main():
     program, repo, out, tools = sys.argv[1:]
     shell = os.path.join(repo, "web")
     os.makedirs(out, exist_ok=True)
-    # Left by builds that put every asset in one file.
-    for stale in ["pebblewick.data", "pebblewick.data.br", "pebblewick.data.gz"]:
+    # Left by builds that put every asset in one file, or that served the
+    # page's script beside the page.
+    for stale in ["pebblewick.data", "pebblewick.data.br", "pebblewick.data.gz", "page.js", "page.js.br", "page.js.gz"]:
         if os.path.exists(os.path.join(out, stale)):
             os.remove(os.path.join(out, stale))
     for name in PROGRAM_FILES:
@@ -56,6 +77,7 @@ def main():
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(shell, name), os.path.join(out, name))
     page = os.path.join(out, "index.html")
+    inline_script(page, os.path.join(shell, PAGE_SCRIPT))
     # Square to the edges: the phone cuts its own shape out of a maskable icon.
     sys.path.insert(0, os.path.join(repo, "tools", "assets"))
     import icon

@@ -4,6 +4,11 @@
 "use strict";
 
 (function () {
+  // The page as it came, read before anything here changes it: kept for
+  // offline play from this text, not fetched again (a browser with no HTTP
+  // cache of its own, as in private browsing, would download it twice).
+  // This script is inside the page (web/assemble.py), so it is all here.
+  const pageText = "<!doctype html>\n" + document.documentElement.outerHTML;
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
   const fill = document.getElementById("fill");
@@ -179,12 +184,18 @@
     document.head.appendChild(touch);
   }
 
+  // A page being left (a reload, another address) has its downloads cut
+  // off: that is said nowhere.
+  let leaving = false;
+  window.addEventListener("beforeunload", () => { leaving = true; });
+  window.addEventListener("pageshow", () => { leaving = false; });
+
   // --- when the game cannot load at all ------------------------------------
   // A picture, not words: a cloud with a gap, and a round button that tries
   // again. Said once in the log with what was missing.
   let failedToLoad = false;
   function cannotLoad(what, why) {
-    if (failedToLoad || started) return;
+    if (failedToLoad || started || leaving) return;
     failedToLoad = true;
     console.warn("the game cannot load: " + what + ": " + (why && why.message ? why.message : why));
     loading.hidden = true;
@@ -571,53 +582,52 @@
 
   // --- offline: every file is kept after one visit ------------------------
   // What the page fetched goes into this version's offline copy as it comes
-  // (the worker of a first visit fetches nothing itself). The page, its
-  // script, the program's script and the icons the browser fetched itself
-  // are taken from the browser's own cache, not fetched again.
+  // (the worker of a first visit fetches nothing itself), and so does the
+  // page from its own text. The manifest and the icons the browser may have
+  // fetched itself are taken from its cache where it has one; nothing
+  // already in the copy is fetched again.
   const kept = new Set();    // asked to be kept
   const stored = new Set();  // in the offline copy
-  const toKeep = [];
+  const toKeep = [];         // [url, a function giving its Response]
   let offlineCache = null;
-  function keepOffline(url, bytes, type) {
+  const SHELL = ["manifest.webmanifest", "icon-192.png", "icon-512.png"];
+  function keep(url, make) {
     if (kept.has(url)) return;
     kept.add(url);
-    toKeep.push([url, bytes, type]);
+    toKeep.push([url, make]);
     flushKept();
+  }
+  function keepOffline(url, bytes, type) {
+    keep(url, () => new Response(bytes, { headers: type ? { "Content-Type": type } : {} }));
   }
   async function flushKept() {
     if (!offlineCache) return;
-    for (const [url, bytes, type] of toKeep.splice(0)) {
+    for (const [url, make] of toKeep.splice(0)) {
       const cache = offlineCache;
       if (!cache) return;
       try {
         if (!(await cache.match(url))) {
-          const headers = type ? { "Content-Type": type } : {};
+          const response = await make();
           const putting = performance.now();
-          const put = cache.put(url, new Response(bytes, { headers }));
+          const put = cache.put(url, response);
           span("kept: handed to the cache", putting);
           await put;
           span("kept: in the cache", putting);
         }
         stored.add(url);
       } catch (e) {
-        console.warn("not kept for offline play: " + url + ": " + e);
+        // (Not when another version took over meanwhile: its copy has all.)
+        if (offlineCache === cache && !leaving) console.warn("not kept for offline play: " + url + ": " + e);
       }
     }
     const all = packs.everything();
-    const files = all && all.concat(shellFiles(), ["pebblewick.js", "pebblewick.wasm", "packs.json"]);
+    const files = all && all.concat(SHELL, ["./", "index.html", "pebblewick.js", "pebblewick.wasm", "packs.json"]);
     if (files && files.every((f) => stored.has(f))) document.body.dataset.offline = "1";
   }
-  function shellFiles() {
-    return ["./", "page.js", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
-  }
   function allHere() {
-    // The browser has these already (or fetches them once now).
-    for (const url of shellFiles()) {
-      fetch(url, { cache: "force-cache" })
-        .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(String(r.status)))))
-        .then((b) => keepOffline(url, new Uint8Array(b), url === "./" ? "text/html; charset=utf-8" : ""))
-        .catch((e) => console.warn("not kept for offline play: " + url + ": " + e));
-    }
+    const page = new TextEncoder().encode(pageText);
+    for (const url of ["./", "index.html"]) keepOffline(url, page, "text/html; charset=utf-8");
+    for (const url of SHELL) keep(url, () => fetchOk(url, { cache: "force-cache" }));
   }
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     // Each start with a worker already serving also asks whether a new

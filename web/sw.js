@@ -3,7 +3,7 @@
 //
 // A first visit downloads each file once: the page fetches what it needs
 // and, in the background, the rest, and keeps each file here as it has it
-// (page.js, keepOffline). The worker fetches nothing of its own then.
+// (web/page.js, keepOffline). The worker fetches nothing of its own then.
 // A new version, found while an older one is kept, gets a cache of its own,
 // filled completely from the server before it takes over (the older copy
 // serves the page meanwhile); the old one is then deleted.

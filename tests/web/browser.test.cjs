@@ -558,12 +558,7 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
-test("a new version replaces the old one as a whole", {
-  todo: {
-    firefox: "in Firefox the page warned it could not keep files for offline play (NetworkError) while the new version took over",
-    webkit: "in WebKit the page once could not keep a file (icon-512.png: Load failed) while the new version took over",
-  }[ENGINE],
-}, async () => {
+test("a new version replaces the old one as a whole", async () => {
   const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
   const dir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-web-"));
   fs.cpSync(WEB_DIR, dir, { recursive: true });
@@ -594,6 +589,11 @@ test("a new version replaces the old one as a whole", {
       assert.ok(Date.now() < deadline, "the new version's cache replaces the old one: " + (await page.evaluate(() => caches.keys())).join());
       await page.waitForTimeout(200);
     }
+    // The old version's page has had every pack. (Firefox logs an error of
+    // its own for each request a worker is answering when the page is left,
+    // whatever the page does.)
+    const packCount = packsIndex().packs.length;
+    await page.waitForFunction((n) => document.body.dataset.packs === String(n), packCount, { timeout: 60000 });
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
     assert.ok((await page.content()).includes("the next version"), "the page now comes from the new version");
@@ -661,9 +661,7 @@ const exactly = (p) => new RegExp("^" + quoted(p) + "$");
 const CATEGORY_BUTTONS = [PICTURES_BUTTON, [700, 233], [401, 90], [700, 90]];
 const FIRST_ITEMS = [[299, 454], [299, 454], [377, 350], [377, 225]];
 
-test("a first visit sends every file once and draws home before any activity's pack has come", {
-  todo: ENGINE === "webkit" && "WebKit fetches the page and page.js twice on a first visit (the page takes them from the browser's cache; WebKit's run fetches them again)",
-}, async () => {
+test("a first visit sends every file once and draws home before any activity's pack has come", async () => {
   // Every asset is in exactly one pack.
   const listed = fs.readFileSync(path.join(__dirname, "..", "..", "assets", "MANIFEST"), "utf8")
     .split("\n").filter((l) => l && !l.startsWith("#")).concat(["MANIFEST"]).sort();
@@ -695,7 +693,7 @@ test("a first visit sends every file once and draws home before any activity's p
     assert.deepEqual(twice, [], "no file crossed twice");
     for (const p of packsIndex().packs) assert.ok(sent.has("/" + p.file), `${p.name} came`);
     // (The index comes inside the page: packs.json need not cross at all.)
-    for (const f of ["/pebblewick.wasm", "/pebblewick.js", "/page.js"]) assert.ok(sent.has(f), `${f} came`);
+    for (const f of ["/", "/pebblewick.wasm", "/pebblewick.js"]) assert.ok(sent.has(f), `${f} came`);
     assert.deepEqual(g.log.filter((l) => /page error|not found/.test(l)), []);
   } finally {
     await g.close();
