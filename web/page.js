@@ -566,17 +566,25 @@
   });
 
   // --- the browser's back button is the game's back key ------------------
-  // One extra history entry stays in front of the page: going back lands on
-  // it again, and the game gets its back key instead of the child leaving.
-  function holdPage() {
-    if (!(history.state && history.state.pebblewick)) history.pushState({ pebblewick: true }, "");
+  // A few history entries stay in front of the page: going back lands on
+  // one of them, and the game gets its back key instead of the child
+  // leaving. Safari takes an entry made without a gesture together with
+  // the one before it (going back from it leaves the page), so each touch
+  // or key makes them up again inside the gesture: BACKS presses in a row
+  // stay in the game there (from an activity to its menu, home, and one
+  // more). The one entry made before any gesture is enough elsewhere: each
+  // time the page is back on its own entry it makes that one again.
+  const BACKS = 3;
+  const held = () => Number(history.state && history.state.pebblewick) || 0;
+  function hold(count) {
+    for (let n = held(); n < count; n++) history.pushState({ pebblewick: n + 1 }, "");
   }
-  holdPage();
-  // Safari's back button skips entries made before the first gesture, and
-  // would leave the page: one more is made then.
-  window.addEventListener("pointerup", () => history.pushState({ pebblewick: true }, ""), { once: true, capture: true });
+  hold(1);
+  for (const type of ["pointerup", "keydown"]) {
+    window.addEventListener(type, () => hold(BACKS + 1), { capture: true, passive: true });
+  }
   window.addEventListener("popstate", () => {
-    holdPage();
+    hold(1);
     if (started && Module._pebblewick_back_key) Module._pebblewick_back_key();
   });
 

@@ -155,8 +155,20 @@ test("a touch on a category opens its menu; the back button and Escape go home i
     await g.page.goBack();
     await waitForColours(g.page, HOME, "the home scene after the browser's back button");
     assert.equal(await g.page.url(), address, "the child is still on the game's page");
+    // Back twice in a row, from an activity to its menu and home.
     await tap(g, PICTURES_BUTTON);
     await waitForColours(g.page, PICTURES_MENU, "the Pictures menu again");
+    await tap(g, FRUITS_BUTTON);
+    await g.page.waitForTimeout(3000);
+    const menu = await colours(g.page, [PICTURES_MENU.vehicles[0]]);
+    assert.ok(!near(menu[0], PICTURES_MENU.vehicles[1]), "the fruits have opened");
+    await g.page.goBack();
+    await waitForColours(g.page, PICTURES_MENU, "the Pictures menu after the back button");
+    await g.page.goBack();
+    await waitForColours(g.page, HOME, "the home scene after the back button twice");
+    assert.equal(await g.page.url(), address, "the child is still on the game's page");
+    await tap(g, PICTURES_BUTTON);
+    await waitForColours(g.page, PICTURES_MENU, "the Pictures menu a third time");
     await g.page.keyboard.press("Escape");
     await waitForColours(g.page, HOME, "the home scene after Escape");
   });
@@ -880,9 +892,7 @@ test("a damaged pack is refused by its checksum and fetched again", async () => 
   }
 });
 
-test("after the background download every category plays with the network cut", {
-  todo: ENGINE === "webkit" && "WebKit showed an empty page on the reload with the link cut",
-}, async () => {
+test("after the background download every category plays with the network cut", async () => {
   const g = await visit();
   try {
     await g.page.goto(g.link.url);
