@@ -5,6 +5,7 @@
 // Gives the browser described in web/engines.cjs.
 "use strict";
 const { chromium } = require("playwright-core");
+const { listen } = require("./engines.cjs");
 
 const FLAGS = [
   "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
@@ -15,8 +16,6 @@ const FLAGS = [
 const CAN = {
   cdp: true, touch: true, multiTouch: true, deviceScale: true, mobile: true, offline: true, loseContext: true, scriptGesture: true,
 };
-
-const TYPES = { warning: "warning", warn: "warning", error: "error", info: "info", debug: "debug" };
 
 function wrapPage(page, context) {
   let cdp = null;
@@ -43,15 +42,7 @@ function wrapPage(page, context) {
       touchPoints: fingers.map(({ id, x, y }) => ({ id, x, y, radiusX: 8, radiusY: 8, force: 1 })),
     }),
     cdp: session,
-    on: (what, fn) => {
-      if (what === "console") {
-        page.on("console", (m) => {
-          const type = TYPES[m.type()] || "log";
-          fn({ type: () => type, text: () => m.text() });
-        });
-      }
-      else if (what === "pageerror") page.on("pageerror", fn);
-    },
+    on: (what, fn) => listen(page, what, fn),
   };
 }
 

@@ -41,4 +41,17 @@ function capabilities(name) {
   return require(`./${name}.cjs`).CAN;
 }
 
-module.exports = { NAMES, launch, capabilities };
+// The console lines and uncaught errors of a driver's page (playwright's
+// and puppeteer's say them alike) as every engine's page gives them: a
+// message's type() is log, info, debug (a trace too), warning or error.
+const CONSOLE_TYPES = { warn: "warning", warning: "warning", error: "error", info: "info", debug: "debug", trace: "debug" };
+function listen(page, what, fn) {
+  if (what === "console") {
+    page.on("console", (m) => {
+      const type = CONSOLE_TYPES[m.type()] || "log";
+      fn({ type: () => type, text: () => m.text() });
+    });
+  } else if (what === "pageerror") page.on("pageerror", fn);
+}
+
+module.exports = { NAMES, launch, capabilities, listen };

@@ -9,6 +9,7 @@
 const puppeteer = require("puppeteer-core");
 const { Realm } = require("puppeteer-core/internal/bidi/core/Realm.js");
 const { startSurroundings } = require("./display.cjs");
+const { listen } = require("./engines.cjs");
 
 // Puppeteer runs every script it sends into the page as if the user had
 // just touched it (BiDi's userActivation), and Firefox lets audio start for
@@ -36,8 +37,6 @@ const PREFS = {
 };
 
 const CAN = { cdp: false, touch: true, multiTouch: true, deviceScale: true, mobile: false, offline: false, loseContext: true };
-
-const TYPES = { warn: "warning", warning: "warning", error: "error", info: "info", debug: "debug", trace: "debug" };
 
 function wrapPage(page, view) {
   const fingers = new Map();  // id -> puppeteer's touch handle
@@ -82,15 +81,7 @@ function wrapPage(page, view) {
         else if (type === "touchMove") await handle.move(x, y);
       }
     },
-    on: (what, fn) => {
-      if (what === "console") {
-        page.on("console", (m) => {
-          const type = TYPES[m.type()] || "log";
-          fn({ type: () => type, text: () => m.text() });
-        });
-      }
-      else if (what === "pageerror") page.on("pageerror", fn);
-    },
+    on: (what, fn) => listen(page, what, fn),
   };
 }
 
