@@ -13,7 +13,6 @@ usage: assemble.py PROGRAM_DIR REPO_DIR OUT_DIR TOOLS_DIR
 import hashlib
 import json
 import os
-import re
 import shutil
 import sys
 
@@ -51,7 +50,7 @@ def write_index(out, page, index):
         html = f.read()
     # The page asks for the home scene's pack from its head, before its script has come.
     home = [p["file"] for p in index["packs"] if p["name"] == "home"]
-    html = html.replace("@HOME_PACK@", home[0]) if home else re.sub(r'<link rel="preload" href="@HOME_PACK@"[^>]*>\n', "", html)
+    html = html.replace("@HOME_PACK@", home[0]) if home else html.replace('"@HOME_PACK@", ', "")
     start = html.index('<script id="packs" type="application/json">') + len('<script id="packs" type="application/json">')
     end = html.index("</script>", start)
     with open(page, "w") as f:

@@ -139,8 +139,13 @@
     } catch (e) {}
   }
 
+  // What the page's head asked for already (index.html) is taken from
+  // there, once; the rest is fetched now.
   async function fetchOk(url, options) {
-    const response = await fetch(url, options);
+    const early = window.pebblewickEarly;
+    const asked = early && !(options && options.cache) && early[url];
+    if (asked) delete early[url];
+    const response = await (asked || fetch(url, options));
     if (!response.ok) throw new Error(url + ": " + response.status + " " + response.statusText);
     return response;
   }
@@ -175,13 +180,21 @@
   }
 
   // The tab's and the home screen's icon, once the first frame is up: it
-  // does not share the link with what that frame waits for.
+  // does not share the link with what that frame waits for. The tab shows
+  // the bytes fetched (and kept) here, so the browser fetches no copy of
+  // its own beside them.
   function showIcons() {
-    document.getElementById("icon").href = "icon-192.png";
-    const touch = document.createElement("link");
-    touch.rel = "apple-touch-icon";
-    touch.href = "icon-192.png";
-    document.head.appendChild(touch);
+    fetchOk("icon-192.png")
+      .then((r) => r.arrayBuffer())
+      .then((bytes) => {
+        keepOffline("icon-192.png", new Uint8Array(bytes), "image/png");
+        document.getElementById("icon").href = URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
+        const touch = document.createElement("link");
+        touch.rel = "apple-touch-icon";
+        touch.href = "icon-192.png";
+        document.head.appendChild(touch);
+      })
+      .catch(() => {});
   }
 
   // A page being left (a reload, another address) has its downloads cut
@@ -591,14 +604,14 @@
   // --- offline: every file is kept after one visit ------------------------
   // What the page fetched goes into this version's offline copy as it comes
   // (the worker of a first visit fetches nothing itself), and so does the
-  // page from its own text. The manifest and the icons the browser may have
-  // fetched itself are taken from its cache where it has one; nothing
-  // already in the copy is fetched again.
+  // page from its own text. The manifest and the large icon, which the
+  // browser may have fetched itself, are taken from its cache where it has
+  // one; nothing already in the copy is fetched again.
   const kept = new Set();    // asked to be kept
   const stored = new Set();  // in the offline copy
   const toKeep = [];         // [url, a function giving its Response]
   let offlineCache = null;
-  const SHELL = ["manifest.webmanifest", "icon-192.png", "icon-512.png"];
+  const SHELL = ["manifest.webmanifest", "icon-512.png"];
   function keep(url, make) {
     if (kept.has(url)) return;
     kept.add(url);
@@ -629,7 +642,7 @@
       }
     }
     const all = packs.everything();
-    const files = all && all.concat(SHELL, ["./", "index.html", "pebblewick.js", "pebblewick.wasm", "packs.json"]);
+    const files = all && all.concat(SHELL, ["./", "index.html", "icon-192.png", "pebblewick.js", "pebblewick.wasm", "packs.json"]);
     if (files && files.every((f) => stored.has(f))) document.body.dataset.offline = "1";
   }
   function allHere() {
