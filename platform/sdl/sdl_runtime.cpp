@@ -510,6 +510,8 @@ void Runtime::frame(float dt) {
     // memory left free in the middle of the heap goes back to the system.
     if (d.getRunningScene() != settledScene_ && !d.isInTransition()) {
         settledScene_ = d.getRunningScene();
+        eng::logInfo("sdl",
+                     eng::strFormat("%s is on screen after %.2f s of play", d.runningSceneName().c_str(), played_));
         if (renderer_ && !renderer_->lost()) renderer_->textures().compact();
 #ifdef __GLIBC__
         malloc_trim(0);

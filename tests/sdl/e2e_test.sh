@@ -15,8 +15,9 @@ rm -f "$ART"/*.png
 . "$HERE/xvfb_session.sh"
 start_game --seed 1 --window 1136x640
 
-# Let the home scene settle (its title flies in over 1.5 s).
-sleep 3
+# Let the home scene settle (its title flies in over 1.5 s of play).
+on_screen HelloWorld
+played 2
 shot 1
 import -window root "$ART/home_root.png"
 
@@ -25,13 +26,14 @@ CX=$((362 * WIDTH / 1024))
 CY=$((HEIGHT - 280 * HEIGHT / 768))
 echo "click at $CX,$CY"
 xdotool mousemove --window "$WID" $CX $CY click 1
-# A 0.5 s fade, then the menu's items grow in.
-sleep 3
+# A 0.5 s fade, then the menu is on screen.
+on_screen Level_1
 shot 2
 import -window root "$ART/menu_root.png"
 # The window is resizable, and a 4:3 window shows the whole design squeezed.
-xdotool windowsize "$WID" 800 600
-sleep 1.5
+# (--sync: the X server has the new size before F12 goes, and the program
+# reads the window's new size with the key.)
+xdotool windowsize --sync "$WID" 800 600
 shot 3
 stop_game
 

@@ -15,8 +15,9 @@ rm -f "$ART"/*.png
 . "$HERE/xvfb_session.sh"
 # Letter A, the first (orange) pencil.
 start_game --seed 1 --window 1136x640 --scene Level_3_1 --set whichChar=0 --set whichColor=0
-# The pencils slide in and the letter is said.
-sleep 2.5
+# The pencils slide in and the letter is said (within 0.6 s of play).
+on_screen Level_3_1
+played 1
 shot 1
 
 # The first stroke of A runs from (415, 490) down to (253, 130) in the
@@ -30,7 +31,9 @@ while [ $i -le 40 ]; do
   i=$((i + 1))
 done
 xdotool mouseup 1
-sleep 1
+# The game has read the finger up to the end of the stroke (it logs the
+# touch ending there) before F12 is sent.
+wait_log "Level_3_1::onTouchEnded Vec2($TX, 130)" "the lift of the finger at the end of the stroke"
 shot 2
 stop_game
 

@@ -29,28 +29,58 @@ export DISPLAY
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
+# How long the program may take to show something asked for: many seconds
+# on a machine busy with other builds, or in the sanitized build.
+WAIT_SECONDS=${WAIT_SECONDS:-90}
+
 # start_game ARGS...: the program in its window; sets GPID, WID, X, Y, WIDTH, HEIGHT.
+# (--stats: a line for each second of play, which played waits for.)
 start_game() {
-  "$BIN" --shots "$ART" "$@" >"$ART/pebblewick.log" 2>&1 &
+  "$BIN" --shots "$ART" --stats "$@" >"$ART/pebblewick.log" 2>&1 &
   GPID=$!
   # Asked again until it is there: starting the drawing may make and destroy
-  # a helper window, and a search that meets a window going away fails. On a
-  # machine busy with other builds (or in the sanitized build) the window can
-  # take many seconds; a program that ended instead fails at once.
+  # a helper window, and a search that meets a window going away fails. A
+  # program that ended instead fails at once.
   WID=""
-  n=0
-  while [ -z "$WID" ] && [ $n -lt 600 ]; do
+  deadline=$(($(date +%s) + WAIT_SECONDS))
+  while [ -z "$WID" ]; do
     WID=$(xdotool search --onlyvisible --name '^Pebblewick$' 2>/dev/null | head -1)
-    if [ -z "$WID" ]; then
-      kill -0 "$GPID" 2>/dev/null || { echo "FAIL: the game ended before its window showed"; cat "$ART/pebblewick.log"; exit 1; }
-      sleep 0.1
+    [ -n "$WID" ] && break
+    kill -0 "$GPID" 2>/dev/null || { echo "FAIL: the game ended before its window showed"; cat "$ART/pebblewick.log"; exit 1; }
+    if [ "$(date +%s)" -ge $deadline ]; then
+      echo "FAIL: no window titled Pebblewick within $WAIT_SECONDS s"; cat "$ART/pebblewick.log"; exit 1
     fi
-    n=$((n + 1))
+    sleep 0.1
   done
-  if [ -z "$WID" ]; then echo "FAIL: no window titled Pebblewick within 60 s"; cat "$ART/pebblewick.log"; exit 1; fi
   eval "$(xdotool getwindowgeometry --shell "$WID")"
   echo "window $WID at $X,$Y size ${WIDTH}x$HEIGHT"
 }
+
+# wait_log TEXT WHAT: waits until the program has logged a line containing
+# TEXT; fails, naming WHAT and showing the log, if the program ends first or
+# the line has not come within WAIT_SECONDS.
+wait_log() {
+  deadline=$(($(date +%s) + WAIT_SECONDS))
+  until grep -qF -- "$1" "$ART/pebblewick.log"; do
+    if ! kill -0 "$GPID" 2>/dev/null; then
+      echo "FAIL: the game ended before $2 (no \"$1\" in $ART/pebblewick.log):"; cat "$ART/pebblewick.log"; exit 1
+    fi
+    if [ "$(date +%s)" -ge $deadline ]; then
+      echo "FAIL: $2 did not come within $WAIT_SECONDS s (no \"$1\" in $ART/pebblewick.log):"
+      cat "$ART/pebblewick.log"; exit 1
+    fi
+    sleep 0.1
+  done
+}
+
+# on_screen SCENE: waits until SCENE is on screen, its fade in over (the
+# program logs it after drawing the scene's first whole frame).
+on_screen() { wait_log "I sdl: $1 is on screen after" "the scene $1"; }
+
+# played SECONDS: waits until the program has played SECONDS whole seconds,
+# its --stats line for that second (on a busy machine its clock runs behind
+# the wall's).
+played() { wait_log "{\"t\":$1." "$1 s of play"; }
 
 # stop_game: ends the program, which must close cleanly (in the sanitized
 # build a report at exit, a leak too, makes its exit code non-zero).
@@ -62,16 +92,9 @@ stop_game() {
   if [ $rc -ne 0 ]; then echo "FAIL: the program ended with exit code $rc"; cat "$ART/pebblewick.log"; exit 1; fi
 }
 
-# F12 makes the program write its frame; wait until the file is there
+# F12 makes the program write its frame; wait until it says it is written
 # (a busy machine may take a while to get to the key).
 shot() {
   xdotool key --window "$WID" F12
-  n=0
-  while [ ! -s "$ART/pebblewick-00$1.png" ]; do
-    n=$((n + 1))
-    if [ $n -gt 150 ]; then echo "FAIL: F12 did not write pebblewick-00$1.png"; cat "$ART/pebblewick.log"; exit 1; fi
-    sleep 0.1
-  done
-  sleep 0.2
+  wait_log "I screenshot: frame written to $ART/pebblewick-00$1.png" "the screenshot pebblewick-00$1.png (F12)"
 }
-
