@@ -673,7 +673,11 @@
         offlineCache = null;
         await caches.delete(name);
       } else if (!offlineCache && (await caches.has(name))) {
-        offlineCache = await caches.open(name);
+        const cache = await caches.open(name);
+        // A new version may have taken over and deleted this copy between
+        // the look and the opening, which then made it again: it goes.
+        if ((await workerVersion()) !== serving) return caches.delete(name);
+        offlineCache = cache;
         flushKept();
       }
     };
