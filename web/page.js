@@ -588,16 +588,16 @@
   // more). The one entry made before any gesture is enough elsewhere: each
   // time the page is back on its own entry it makes that one again.
   const BACKS = 3;
-  const held = () => Number(history.state && history.state.pebblewick) || 0;
-  function hold(count) {
-    for (let n = held(); n < count; n++) history.pushState({ pebblewick: n + 1 }, "");
+  const entriesInFront = () => Number(history.state && history.state.pebblewick) || 0;
+  function entriesUpTo(count) {
+    for (let n = entriesInFront(); n < count; n++) history.pushState({ pebblewick: n + 1 }, "");
   }
-  hold(1);
+  entriesUpTo(1);
   for (const type of ["pointerup", "keydown"]) {
-    window.addEventListener(type, () => hold(BACKS + 1), { capture: true, passive: true });
+    window.addEventListener(type, () => entriesUpTo(BACKS + 1), { capture: true, passive: true });
   }
   window.addEventListener("popstate", () => {
-    hold(1);
+    entriesUpTo(1);
     if (started && Module._pebblewick_back_key) Module._pebblewick_back_key();
   });
 
