@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -29,6 +30,28 @@ namespace sdlrt {
 // The part that holds the music and the voices of the first scenes (in a
 // browser: the pack after the home scene's pictures).
 constexpr const char* kFirstSounds = "home-sounds";
+
+namespace {
+// Where SDL reaches no display (none named, or the X server would not take
+// the connection) it starts a video driver that shows nothing, and the game
+// would play on unseen, its sounds and all. Those are for drawing without a
+// screen on purpose (the tests, the screenshots), so only when asked for by
+// name. Empty when the driver shows its window; else what to tell.
+std::string unseenWindow() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return "";
+    std::string asked = SDL_GetHint(SDL_HINT_VIDEODRIVER) ? SDL_GetHint(SDL_HINT_VIDEODRIVER) : "";
+    for (char& c : asked) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string name = driver;
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (asked.find(name) != std::string::npos) return "";
+    const char* display = std::getenv("DISPLAY");
+    return eng::strFormat(
+        "no display to show the window on (DISPLAY %s): the game would play unseen on SDL's %s "
+        "driver; SDL_VIDEODRIVER=%s draws without a screen on purpose",
+        display && *display ? display : "not set", driver, driver);
+}
+}  // namespace
 
 // --- options -----------------------------------------------------------------
 
@@ -174,6 +197,11 @@ bool Runtime::init(const Options& o) {
         return false;
     }
     started_ = true;
+    std::string unseen = unseenWindow();
+    if (!unseen.empty()) {
+        eng::logError("sdl", unseen);
+        return false;
+    }
     IMG_Init(IMG_INIT_PNG);
     if (!TTF_WasInit()) TTF_Init();
 

@@ -1,5 +1,6 @@
 // The desktop runtime's wiring: input into the design space, the back key,
-// background and foreground, host calls, and missing assets.
+// background and foreground, host calls, missing assets, and no display
+// to show the window on.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -351,6 +352,56 @@ TEST(RendererChoiceTest, OpenGlEs2DrawsWhereItCanAndSdlsRendererTakesOverWhereIt
         rt.shutdown();
     }
     setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+}
+
+// With no display to reach (none named, or an X server that would not take
+// the connection) SDL starts drawing off-screen: the game would play on with
+// nothing on the screen. It says so and does not start, unless off-screen
+// drawing was asked for.
+TEST(DisplayTest, WithNoDisplayTheRuntimeSaysSoRatherThanPlayingUnseen) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool was;
+    } saved[] = {{"SDL_VIDEODRIVER", "", false}, {"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}};
+    for (Saved& v : saved)
+        if (const char* now = std::getenv(v.name)) v.value = now, v.was = true;
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    struct Case {
+        const char* videoDriver;  // nullptr: none asked for
+        bool starts;
+    } cases[] = {{nullptr, false}, {"offscreen", true}, {"OFFSCREEN", true}};
+    for (const Case& c : cases) {
+        if (c.videoDriver)
+            setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        std::string asked = c.videoDriver ? c.videoDriver : "no driver";
+        sdlrt::Options o;
+        o.width = 320;
+        o.height = 180;
+        o.vsync = false;
+        sdlrt::Runtime rt;
+        ::testing::internal::CaptureStderr();
+        bool started = rt.init(o);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!c.videoDriver && started && driver && SDL_strcasecmp(driver, "offscreen") != 0 &&
+            SDL_strcasecmp(driver, "dummy") != 0) {
+            rt.shutdown();
+            GTEST_SKIP() << "this machine has a screen without a display server: " << driver;
+        }
+        EXPECT_EQ(started, c.starts) << asked << ": " << err;
+        EXPECT_EQ(err.find("no display to show the window on (DISPLAY not set)") != std::string::npos, !c.starts)
+            << asked << ": " << err;
+        rt.shutdown();
+    }
+    for (const Saved& v : saved)
+        if (v.was)
+            setenv(v.name, v.value.c_str(), 1);
+        else
+            unsetenv(v.name);
 }
 
 TEST_F(RuntimeTest, HostCallsEachWriteOneLineNamingTheMethod) {
