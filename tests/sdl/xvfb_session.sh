@@ -3,13 +3,17 @@
 # (stopped on exit) and offers start_game, stop_game and shot.
 # Needs BIN (the program) and ART (a folder for logs and pictures).
 # Exits 77 (skipped) only when no X server can be started here.
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool xwininfo xprop import convert; do
   if ! command -v $tool >/dev/null 2>&1; then echo "SKIP: $tool is not installed"; exit 77; fi
 done
 
-# Xvfb picks a free display itself and tells its number.
+# Xvfb picks a free display itself and tells its number. It keeps going
+# when its last client leaves (-noreset): by default it starts afresh then,
+# dropping a connection it has just taken, and a window search that ends
+# while the program is still connecting would leave the program without its
+# X server.
 rm -f "$ART/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$ART/display" 2>"$ART/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset 5>"$ART/display" 2>"$ART/xvfb.log" &
 XPID=$!
 GPID=""
 cleanup() {
@@ -33,22 +37,53 @@ export SDL_AUDIODRIVER=dummy
 # on a machine busy with other builds, or in the sanitized build.
 WAIT_SECONDS=${WAIT_SECONDS:-90}
 
+# show_windows: for a failure, what the X server has: every window with its
+# map state and the process it says it belongs to, what the last window
+# search said and the X server's own log.
+show_windows() {
+  if kill -0 "$XPID" 2>/dev/null; then state="running"; else state="ended"; fi
+  echo "--- the X server on $DISPLAY ($state; the program is process ${GPID:-none}):"
+  xwininfo -root -tree 2>&1
+  for w in $(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    echo "$w: $(xwininfo -id "$w" 2>&1 | sed -n 's/^ *Map State: //p'); $(xprop -id "$w" WM_NAME _NET_WM_PID WM_STATE 2>&1 | tr '\n' ' ')"
+  done
+  echo "--- the last window search said:"
+  cat "$ART/search.log" 2>/dev/null
+  echo "--- the X server's log:"
+  cat "$ART/xvfb.log"
+}
+
 # start_game ARGS...: the program in its window; sets GPID, WID, X, Y, WIDTH, HEIGHT.
 # (--stats: a line for each second of play, which played waits for.)
 start_game() {
   "$BIN" --shots "$ART" --stats "$@" >"$ART/pebblewick.log" 2>&1 &
   GPID=$!
-  # Asked again until it is there: starting the drawing may make and destroy
-  # a helper window, and a search that meets a window going away fails. A
-  # program that ended instead fails at once.
+  # Its own window, by its process and its title, once it has drawn its
+  # first frame (the window is then the one it keeps: starting the drawing
+  # may make and destroy another first), asked again until the X server has
+  # it mapped (without a window manager that is at once). A failure says
+  # which of these never came and shows the X server's windows.
   WID=""
   deadline=$(($(date +%s) + WAIT_SECONDS))
-  while [ -z "$WID" ]; do
-    WID=$(xdotool search --onlyvisible --name '^Pebblewick$' 2>/dev/null | head -1)
-    [ -n "$WID" ] && break
+  while :; do
+    MAPPED=""
+    if grep -qF '{"first_frame_ms"' "$ART/pebblewick.log"; then
+      WID=$(xdotool search --all --pid "$GPID" --name '^Pebblewick$' 2>"$ART/search.log" | head -1)
+      [ -n "$WID" ] && MAPPED=$(xwininfo -id "$WID" 2>>"$ART/search.log" | sed -n 's/^ *Map State: //p')
+      [ "$MAPPED" = IsViewable ] && break
+    fi
     kill -0 "$GPID" 2>/dev/null || { echo "FAIL: the game ended before its window showed"; cat "$ART/pebblewick.log"; exit 1; }
     if [ "$(date +%s)" -ge $deadline ]; then
-      echo "FAIL: no window titled Pebblewick within $WAIT_SECONDS s"; cat "$ART/pebblewick.log"; exit 1
+      if [ -n "$WID" ]; then
+        echo "FAIL: the program's window $WID is not shown within $WAIT_SECONDS s (its map state: ${MAPPED:-none})"
+      elif grep -qF '{"first_frame_ms"' "$ART/pebblewick.log"; then
+        echo "FAIL: no window titled Pebblewick of process $GPID within $WAIT_SECONDS s"
+      else
+        echo "FAIL: the program drew no first frame within $WAIT_SECONDS s"
+      fi
+      cat "$ART/pebblewick.log"
+      show_windows
+      exit 1
     fi
     sleep 0.1
   done
