@@ -17,6 +17,9 @@
 - voices: peaks under 0 dBFS and RMS loudness within a +-3 dB band;
 - BG.mp3: decodes to exactly the loop length in bg_loop_samples.txt, is
   clearly quieter than the voices and has no jump at its loop point;
+- one voice for every line: a voice said with a pitch shift (voices.py
+  EXCEPTIONS) has its median pitch inside the range of the unshifted voices
+  of its kind (the letters), measured as median_pitch does;
 - the whole set stays a few MB.
 Usage: check_sounds.py [--sounds DIR] [--manifest FILE] [-v]
 """
@@ -48,6 +51,10 @@ START_SMEAR = 0.005
 LOUDNESS_BAND_DB = 3.0
 BG_QUIETER_DB = 8.0
 MAX_TOTAL_BYTES = 6 * 1024 * 1024
+# How median_pitch finds a voice's pitch.
+PITCH_FRAMES_DB = 20.0
+PITCH_RANGE = (75.0, 400.0)
+PITCH_VOICED = 0.5
 # Voices that the game cuts off after a fixed time must have finished by then
 # (seconds of sound, up to the last sample above the silence level).
 # The spoken sum: first number, after 1 s the operator, after 0.5 s the
@@ -135,6 +142,66 @@ def analyse(chans, rate):
     return {"n": n, "lead_ms": 1000.0 * first / rate, "peak_db": db(peak),
             "rms_db": db(rms), "end_s": last / rate,
             "tail_db": tail}
+
+
+def median_pitch(x, rate):
+    """The median pitch (Hz) of a voice: 40 ms Hann windows every 10 ms, those
+    within PITCH_FRAMES_DB of the loudest, each window's autocorrelation peak
+    between PITCH_RANGE Hz (parabola through the peak) where it is at least
+    PITCH_VOICED of the window's energy. None when no window is voiced."""
+    x = np.asarray(x, dtype=float)
+    win, hop = int(0.04 * rate), int(0.01 * rate)
+    if len(x) < win:
+        return None
+    frames = np.lib.stride_tricks.sliding_window_view(x, win)[::hop]
+    rms = np.sqrt(np.mean(frames ** 2, axis=1))
+    lo, hi = int(rate / PITCH_RANGE[1]), int(rate / PITCH_RANGE[0])
+    hann = np.hanning(win)
+    found = []
+    for f in frames[rms >= rms.max() * 10 ** (-PITCH_FRAMES_DB / 20)]:
+        f = (f - f.mean()) * hann
+        ac = np.correlate(f, f, "full")[win - 1:]
+        if ac[0] <= 0:
+            continue
+        ac = ac / ac[0]
+        lag = lo + int(np.argmax(ac[lo:hi]))
+        if ac[lag] < PITCH_VOICED:
+            continue
+        a, b, c = ac[lag - 1], ac[lag], ac[lag + 1]
+        bend = a - 2 * b + c
+        found.append(rate / (lag + (0.5 * (a - c) / bend if bend else 0.0)))
+    return float(np.median(found)) if found else None
+
+
+def check_pitch(all_lines, decoded, rate=44100):
+    """Errors for voices said with a pitch shift whose median pitch lies
+    outside the range of the unshifted voices of their kind, and a summary
+    line per kind with a shifted voice."""
+    errors, summary = [], []
+    kinds = {}
+    for n, k, t in all_lines:
+        if n in decoded:
+            kinds.setdefault(k, []).append((n, voices.style_of(k, t).cents))
+    for kind, names in sorted(kinds.items()):
+        shifted = [(n, c) for n, c in names if c]
+        if not shifted:
+            continue
+        plain = [p for p in (median_pitch(decoded[n], rate) for n, c in names if not c) if p]
+        if not plain:
+            errors.append("%s: voices with a pitch shift but none without one to compare" % kind)
+            continue
+        lo, hi = min(plain), max(plain)
+        said = []
+        for n, cents in sorted(shifted):
+            p = median_pitch(decoded[n], rate)
+            said.append("%s %s" % (n, "%.1f Hz" % p if p else "unvoiced"))
+            if p is None or not lo <= p <= hi:
+                errors.append("%s: said %+d cents higher, median pitch %s, outside the "
+                              "%.1f .. %.1f Hz of the other %s voices (one voice for all)"
+                              % (n, cents, "%.1f Hz" % p if p else "not found", lo, hi, kind))
+        summary.append("%s pitch: %.1f .. %.1f Hz unshifted; shifted: %s"
+                       % (kind, lo, hi, ", ".join(said)))
+    return errors, summary
 
 
 def check_starts(carried, decoded, tmp):
@@ -237,6 +304,7 @@ def main():
         if st.carrier:
             carried[n] = (t, st)
     cut_from = {}
+    voice_samples = {}
     info = {}
     total = 0
     with tempfile.TemporaryDirectory() as tmp:
@@ -278,7 +346,13 @@ def main():
                 info[name]["seam"] = seam_jump(chans)
             if name in carried:
                 cut_from[name] = chans[0]
+            if name in voice_names and rate == 44100:
+                voice_samples[name] = np.asarray(chans[0], dtype=float) / 32768.0
         errors += check_starts(carried, cut_from, tmp)
+    pitch_errors, pitch_summary = check_pitch(all_lines, voice_samples)
+    errors += pitch_errors
+    for line in pitch_summary:
+        print(line)
 
     voice_rms = [info[n]["rms_db"] for n in sorted(voice_names) if n in info]
     if voice_rms:

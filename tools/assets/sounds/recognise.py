@@ -79,7 +79,7 @@ CONFIGS.update({
     # a noisy room: the voice at a fixed level, pink noise NOISE_BELOW_DB
     # under it, once for each of NOISE_SEEDS (the mean is reported)
     "noise": dict(pad=0.1, noise_below=20.0,
-                  text="the voice at -26 dBFS in pink noise 20 dB under it, mean of 3 fixed noises"),
+                  text="the voice at -26 dBFS in pink noise 20 dB under it, mean over fixed noises"),
 })
 CONFIG_ORDER = ["silence", "room", "open", "slow", "speaker", "brisk", "chime", "noise"]
 VOICE_LEVEL_DB = -26.0   # "noise": the voice's RMS over its sound, whatever the file's level
@@ -306,7 +306,7 @@ def lexicon_check(work):
     return bad
 
 
-def listen(config, sounds, work, cmu, only=None):
+def listen(config, sounds, work, cmu, only=None, noise_seeds=NOISE_SEEDS):
     """group -> [(file, expected, heard)] in one configuration."""
     gs = groups()
     if CONFIGS[config].get("open"):
@@ -316,7 +316,7 @@ def listen(config, sounds, work, cmu, only=None):
     else:
         grammars = {g: write_grammar(work, config + "." + g, [w for _, w in gs[g]], cmu)
                     for g in GROUP_ORDER}
-    seeds = NOISE_SEEDS if CONFIGS[config].get("noise_below") else (None,)
+    seeds = noise_seeds if CONFIGS[config].get("noise_below") else (None,)
     jobs = [(g, n, w, seed) for g in GROUP_ORDER if not only or g in only
             for n, w in gs[g] for seed in seeds]
 
@@ -396,6 +396,11 @@ def main():
                          "checked in 'silence')")
     ap.add_argument("--no-lexicon", action="store_true",
                     help="skip the pronunciation comparison")
+    ap.add_argument("--seeds", type=lambda t: tuple(int(v) for v in t.split(",")),
+                    default=NOISE_SEEDS,
+                    help="the noise draws of 'noise', comma-separated (default %s, where the "
+                         "targets are set; others tell whether a choice made on those carries "
+                         "over)" % ",".join(map(str, NOISE_SEEDS)))
     ap.add_argument("-v", action="store_true", help="print what every file was heard as")
     a = ap.parse_args()
     cmu = load_cmudict()
@@ -405,7 +410,7 @@ def main():
         if not a.no_lexicon and lexicon_check(work):
             failed.append("a letter is pronounced wrongly")
         for config in configs:
-            short = report(config, listen(config, a.sounds, work, cmu, a.group), a.v)
+            short = report(config, listen(config, a.sounds, work, cmu, a.group, a.seeds), a.v)
             groups_enforced = ENFORCED.get(config, ())
             hard = [sg for sg in short
                     if config in ENFORCED and (groups_enforced is None or sg.split()[1] in groups_enforced)]

@@ -58,15 +58,18 @@ CV_HOLD = 0.010
 class Style:
     """How a line is spoken: its speaking rate (festival's HTS speed), the
     carrier sentence it is said in ("{w}" stands for the line; None: said on
-    its own), a pitch shift in cents (0: none) and how many dB its
-    consonants are raised against its vowels (0: none; said in a carrier
-    only, see boost_consonants)."""
+    its own), a pitch shift in cents (0: none), how many dB its consonants
+    are raised against its vowels (0: none; said in a carrier only, see
+    boost_consonants) and the vocoder's all-pass constant (None: the
+    voice's own; see voice_scm)."""
 
-    def __init__(self, rate=1.0, carrier=None, cents=0, boost=0):
+    def __init__(self, rate=1.0, carrier=None, cents=0, boost=0, alpha=None):
         self.rate, self.carrier, self.cents, self.boost = rate, carrier, cents, boost
+        self.alpha = alpha
 
     def record(self):
-        return "%.2f\t%s\t%d\t%d" % (self.rate, self.carrier or "-", self.cents, self.boost)
+        return "%.2f\t%s\t%d\t%d\t%s" % (self.rate, self.carrier or "-", self.cents, self.boost,
+                                        "-" if self.alpha is None else "%.3f" % self.alpha)
 
 
 # How each kind of line is spoken. A word said inside a carrier sentence is
@@ -88,18 +91,21 @@ STYLES = {
 # Lines that the ear check (recognise.py, in all its ways of listening, the
 # chime and noise among them) heard better another way, keyed by kind and
 # text. E and G: this voice's "ee" is heard as the "ay" of A and J in every
-# carrier and at every rate; raised by two semitones (which also brightens the
-# vowel) it is heard as "ee". D, G, P and Z carry better in noise (and P in
-# silence) with their consonants raised (see boost_consonants); for all the
-# letters raising them cost more than it gained.
+# carrier and at every rate; raised by a semitone or so (which also brightens
+# the vowel) it is heard as "ee", and it stays inside the pitch range of the
+# other letters (check_sounds.py checks that). G also carries better in noise
+# with a slightly lower all-pass constant (formants a little higher, pitch
+# unchanged). D, P and Z carry better in noise (and P in silence) with their
+# consonants raised (see boost_consonants); for all the letters raising them
+# cost more than it gained.
 EXCEPTIONS = {
     ("letter", "ay"): Style(0.95, "It is {w}."),
     ("letter", "bee"): Style(0.75, "The letter {w}."),
     ("letter", "cue"): Style(0.95, "That is {w}."),
-    ("letter", "dee"): Style(0.95, "It is {w}.", boost=8),
-    ("letter", "ee"): Style(0.75, "It is {w}.", 200),
+    ("letter", "dee"): Style(1.05, "Now {w}.", boost=8),
+    ("letter", "ee"): Style(0.85, "The letter {w}.", 120),
     ("letter", "ef"): Style(0.75, "That is {w}."),
-    ("letter", "jee"): Style(0.95, "The letter {w}.", 200, 4),
+    ("letter", "jee"): Style(0.8, "The letter {w}.", 115, alpha=0.44),
     ("letter", "pee"): Style(0.75, "That is {w}.", boost=8),
     ("letter", "why"): Style(0.75, "That is {w}."),
     ("letter", "zee"): Style(0.85, "The letter {w}.", boost=8),
@@ -267,7 +273,7 @@ def fade_out(y, rate, earlier=0.0):
 
 
 SYNTH_SCM = """(voice_cmu_us_slt_arctic_hts)
-%(lexicon)s(set! hts_engine_params (append hts_engine_params (list (list "-r" %(rate).2f))))
+%(lexicon)s%(voice)s(set! hts_engine_params (append hts_engine_params (list (list "-r" %(rate).2f))))
 (set! u (SynthText "%(text)s"))
 (mapcar (lambda (w)
           (format t "word\t%%s\t%%f\t%%f\n" (item.name w)
@@ -301,7 +307,7 @@ def sentence(text, style, base):
     scm = base + ".scm"
     with open(scm, "w") as f:
         f.write(SYNTH_SCM % {"rate": style.rate, "text": said.replace('"', ''), "wav": whole,
-                             "lexicon": lexicon_scm()})
+                             "lexicon": lexicon_scm(), "voice": voice_scm(style, base)})
     out = run(["festival", "-b", scm]).stdout
     words = [l.split("\t")[1:] for l in out.splitlines() if l.startswith("word\t")]
     first, last = len(before), len(before) + len(text.split()) - 1
@@ -319,6 +325,29 @@ def sentence(text, style, base):
         boost_consonants(whole, style.boost,
                          [s for s in segs if s[1] >= start - 1e-6 and s[2] <= end + 1e-6])
     return whole, start, end
+
+
+# The voice's model; a line whose style sets another all-pass constant is
+# spoken by a copy of it that differs only in that value (see voice_scm).
+HTS_VOICE = "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts/hts/cmu_us_slt_arctic_hts.htsvoice"
+HTS_ALPHA = b"OPTION[MCP]:ALPHA=0.45"
+
+
+def voice_scm(style, base):
+    """The festival lines that make the synthesiser use the style's all-pass
+    constant: the vocoder's frequency warping, which the voice was made with
+    at 0.45; a slightly lower value moves the formants up a little, as a
+    brighter vowel, and leaves the pitch alone. "" for the voice as it is."""
+    if style.alpha is None:
+        return ""
+    with open(HTS_VOICE, "rb") as f:
+        model = f.read()
+    if model.count(HTS_ALPHA) != 1:
+        raise RuntimeError("%s: no single %s line to change" % (HTS_VOICE, HTS_ALPHA.decode()))
+    path = base + ".htsvoice"
+    with open(path, "wb") as f:
+        f.write(model.replace(HTS_ALPHA, b"OPTION[MCP]:ALPHA=%.3f" % style.alpha))
+    return '(set! hts_engine_params (cons (list "-m" "%s") hts_engine_params))\n' % path
 
 
 def boost_consonants(path, db, segs):
@@ -432,7 +461,8 @@ def main():
         # a word list changed after the voices were made
         with open(SPOKEN, "w", encoding="utf-8") as f:
             f.write("# file<TAB>text<TAB>rate<TAB>carrier sentence<TAB>pitch shift "
-                    "in cents<TAB>consonants raised (dB), written by voices.py\n")
+                    "in cents<TAB>consonants raised (dB)<TAB>all-pass constant, written by "
+                    "voices.py\n")
             for n, t, st in sorted(todo, key=lambda x: x[0]):
                 f.write("%s\t%s\t%s\n" % (n, t, st.record()))
     print("voices: %d lines in %s" % (len(todo), outdir))
