@@ -119,9 +119,11 @@ EXCEPTIONS = {
     ("item", "duck"): Style(0.9, "The {w}."),
     ("item", "fish"): Style(1.0, "The {w}."),
     ("item", "orange"): Style(1.0, "Find the {w}."),
+    ("item", "pig"): Style(1.2, "That is the {w}."),
     ("item", "shrimp"): Style(1.0, "Find the {w}."),
     ("item", "truck"): Style(1.0, "Find the {w}.", boost=4),
     ("object", "fish"): Style(1.0, "The {w}."),
+    ("object", "pig"): Style(1.2, "That is the {w}."),
     ("object", "queen"): Style(1.0, "It is the {w}.", boost=8),
     ("object", "watch"): Style(1.0, "Find the {w}."),
 }
