@@ -235,6 +235,10 @@
     const waitingForFs = [];
     let background = [];          // pack names still to fetch, in order
     let busy = 0;
+    // While a new version takes over, no pack starts in the background;
+    // these run once none is on its way.
+    let handingOver = false;
+    const whenQuiet = [];
     let arrived = 0;
     let startNeeds = [];
     // Until the game says the home scene or a menu is on.
@@ -356,6 +360,7 @@
           busy--;
           p.loading = null;
           setTimeout(next, 0);
+          if (busy === 0) for (const f of whenQuiet.splice(0)) f();
         }
       })();
       return p.loading;
@@ -364,7 +369,7 @@
     // The next pack of the background download, one at a time: a touch is
     // answered while one arrives, and a pack the game asks for goes at once.
     function next() {
-      if (!going || held || busy > 0 || !navigator.onLine && background.length) return;
+      if (!going || held || handingOver || busy > 0 || !navigator.onLine && background.length) return;
       while (background.length && entry(background[0]).state === "here") background.shift();
       const name = background.shift();
       if (!name) return;
@@ -469,6 +474,17 @@
       },
       // Every file of this version, as the offline copy must hold it.
       everything() { return index ? index.packs.map((p) => p.file) : null; },
+      // Runs `then` once no pack is on its way, the background download
+      // holding meanwhile, until resume().
+      quiet(then) {
+        handingOver = true;
+        if (busy === 0) then();
+        else whenQuiet.push(then);
+      },
+      resume() {
+        handingOver = false;
+        setTimeout(next, 0);
+      },
     };
   })();
 
@@ -658,8 +674,46 @@
     const returning = !!navigator.serviceWorker.controller;
     navigator.serviceWorker
       .register("sw.js")
-      .then((r) => (returning ? r.update().catch(() => {}) : null))
+      .then((r) => {
+        watchForWaiting(r);
+        return returning ? r.update().catch(() => {}) : null;
+      })
       .catch((e) => console.warn("no offline copy: " + e));
+    // A new version's worker, once installed, takes over at once (sw.js
+    // asks to), but Chromium may drop that: when the page fetches through
+    // the old worker just as the browser stops it to hand over, the old one
+    // starts again for the fetch, and the new one then waits, both copies
+    // kept, for as long as the page stays open. Asking again helps only
+    // while nothing goes through the old worker (a request made during a
+    // fetch is dropped too, and no later one counts). So a new version
+    // still waiting a second after it installed is asked once no pack is on
+    // its way, the background download holding for a moment; and again a
+    // while later should it still wait.
+    let hurried = null;
+    function hurry(r) {
+      const waiting = r.waiting;
+      if (!waiting || hurried === waiting) return;
+      hurried = waiting;
+      const ask = () => {
+        if (r.waiting !== waiting) return;
+        packs.quiet(() => {
+          if (r.waiting === waiting) waiting.postMessage("take over");
+          setTimeout(() => {
+            packs.resume();
+            setTimeout(ask, 5000);
+          }, 1000);
+        });
+      };
+      setTimeout(ask, 1000);
+    }
+    function watchForWaiting(r) {
+      const follow = (w) => {
+        if (w) w.addEventListener("statechange", () => { if (w.state === "installed") hurry(r); });
+      };
+      follow(r.installing);
+      r.addEventListener("updatefound", () => follow(r.installing));
+      hurry(r);
+    }
     // Kept in the copy of the version the page is, while that version's
     // worker serves the page. When a worker of another version takes over
     // (it has all its files already), nothing more is kept, and a copy of

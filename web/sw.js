@@ -22,6 +22,10 @@ self.addEventListener("install", (event) => {
           // older copy there would mix two versions.
           older ? cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))) : null);
       })
+      // A copy that could not be filled (a file missing on the server, the
+      // network gone) goes: nothing else would delete it. The page asks for
+      // the new version again at its next start.
+      .catch((e) => caches.delete(CACHE).then(() => { throw e; }))
       .then(() => self.skipWaiting()),
   );
 });
@@ -49,7 +53,10 @@ self.addEventListener("fetch", (event) => {
 });
 
 // The page asks which version serves it: it keeps what it fetched only in
-// the copy of its own version.
+// the copy of its own version. A page served by an older version asks a
+// waiting new one to take over (web/page.js): its own request at install
+// may have been dropped.
 self.addEventListener("message", (event) => {
   if (event.data === "version" && event.ports[0]) event.ports[0].postMessage({ version: VERSION });
+  if (event.data === "take over") self.skipWaiting();
 });

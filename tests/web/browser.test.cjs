@@ -570,53 +570,104 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
-test("a new version replaces the old one as a whole", async () => {
-  const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
-  const dir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-web-"));
-  fs.cpSync(WEB_DIR, dir, { recursive: true });
-  const own = await serve(dir, 0);
-  const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
-  try {
-    const page = await context.newPage();
-    const { loud } = listen(page);
-    await page.goto(`http://127.0.0.1:${own.address().port}/`);
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
-    // The first visit has loaded everything (a reload in the middle would
-    // cut its downloads short, which the page rightly reports).
-    await page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 60000 });
-    const old = await page.evaluate(() => caches.keys());
-    assert.equal(old.length, 1);
-    // The next build: another page and so another version of the worker.
-    const html = path.join(dir, "index.html");
-    fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("</body>", "<!-- the next version --></body>"));
-    const sw = path.join(dir, "sw.js");
-    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"'));
-    // The build would compress them afresh; here they are sent as they are.
-    for (const file of [html, sw]) for (const copy of [".br", ".gz"]) fs.rmSync(file + copy, { force: true });
-    await page.reload();
-    // The reload finds the new worker; it fills its cache, then takes over.
-    // (A generous bound: on a loaded two-core machine it has taken over 30 s.)
-    const deadline = Date.now() + 90000;
-    while ((await page.evaluate(() => caches.keys())).join() !== "pebblewick-next") {
-      assert.ok(Date.now() < deadline, "the new version's cache replaces the old one: " + (await page.evaluate(() => caches.keys())).join());
-      await page.waitForTimeout(200);
+// A new build found on a returning visit: its worker fills a copy of its
+// own and takes over, and only its copy stays. Also when the old page keeps
+// fetching through the old worker right as the new one has installed
+// (Chromium then stops the old worker to hand over, starts it again for the
+// fetch, and the hand-over was dropped), and when a file of the new build
+// is not on the server yet (its copy cannot be filled: the old copy stays
+// alone and serves, and the next start takes the new version).
+const NEW_VERSION_CASES = [
+  ["a new version replaces the old one as a whole", {}],
+  ["a new version takes over though the old page fetches through the old worker as it installs", { fetching: true }],
+  ["a new version with a file missing on the server leaves the old copy alone; the next start takes it", { missing: true }],
+];
+for (const [name, how] of NEW_VERSION_CASES) {
+  test(name, async () => {
+    const { serve } = await import(path.join(__dirname, "..", "..", "web", "serve.mjs"));
+    const dir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-web-"));
+    fs.cpSync(WEB_DIR, dir, { recursive: true });
+    const own = await serve(dir, 0);
+    const asked = new Set();
+    own.on("request", (req) => asked.add(new URL(req.url, "http://x").pathname));
+    const context = await browser.newContext({ viewport: VIEW, hasTouch: true });
+    try {
+      const page = await context.newPage();
+      const { loud } = listen(page);
+      await page.goto(`http://127.0.0.1:${own.address().port}/`);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+      // The first visit has loaded everything (a reload in the middle would
+      // cut its downloads short, which the page rightly reports).
+      await page.waitForFunction(() => document.body.dataset.offline === "1", null, { timeout: 60000 });
+      const old = await page.evaluate(() => caches.keys());
+      assert.equal(old.length, 1);
+      // The next build: another page and so another version of the worker.
+      const html = path.join(dir, "index.html");
+      fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("</body>", "<!-- the next version --></body>"));
+      const sw = path.join(dir, "sw.js");
+      fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"'));
+      // The build would compress them afresh; here they are sent as they are.
+      for (const file of [html, sw]) for (const copy of [".br", ".gz"]) fs.rmSync(file + copy, { force: true });
+      const missing = "/" + packsIndex().packs.at(-1).file;
+      if (how.missing) {
+        fs.renameSync(path.join(dir, missing), path.join(dir, missing + ".away"));
+        asked.clear();
+        await page.reload();
+        // The new worker asked for the missing file, and its install is over.
+        const deadline = Date.now() + 90000;
+        while (!asked.has(missing) || (await page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          return !!(r.installing || r.waiting);
+        }))) {
+          assert.ok(Date.now() < deadline, "the new version's worker tried to fill its copy");
+          await page.waitForTimeout(200);
+        }
+        assert.deepEqual(await page.evaluate(() => caches.keys()), old, "only the old version's copy stays");
+        fs.renameSync(path.join(dir, missing + ".away"), path.join(dir, missing));
+      }
+      await page.reload();
+      if (how.fetching) {
+        // Requests through the old worker, one after another, until half a
+        // second after the new worker has installed.
+        await page.evaluate(() => {
+          let going = true;
+          const ask = (n) => {
+            if (going) fetch("packs.json?" + n).catch(() => {}).then(() => ask(n + 1));
+          };
+          ask(0);
+          const follow = (w) => w && w.addEventListener("statechange", () => {
+            if (w.state === "installed") setTimeout(() => { going = false; }, 500);
+          });
+          navigator.serviceWorker.getRegistration().then((r) => {
+            follow(r.installing);
+            r.addEventListener("updatefound", () => follow(r.installing));
+          });
+        });
+      }
+      // The reload finds the new worker; it fills its cache, then takes over.
+      // (A generous bound: on a loaded two-core machine it has taken over 30 s.)
+      const deadline = Date.now() + 90000;
+      while ((await page.evaluate(() => caches.keys())).join() !== "pebblewick-next") {
+        assert.ok(Date.now() < deadline, "the new version's cache replaces the old one: " + (await page.evaluate(() => caches.keys())).join());
+        await page.waitForTimeout(200);
+      }
+      // The old version's page has had every pack. (Firefox logs an error of
+      // its own for each request a worker is answering when the page is left,
+      // whatever the page does.)
+      const packCount = packsIndex().packs.length;
+      await page.waitForFunction((n) => document.body.dataset.packs === String(n), packCount, { timeout: 60000 });
+      await page.reload();
+      await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
+      assert.ok((await page.content()).includes("the next version"), "the page now comes from the new version");
+      assert.deepEqual(loud, [], "nothing on the console is a warning or an error");
+    } finally {
+      await context.close();
+      own.closeAllConnections();
+      own.close();
+      fs.rmSync(dir, { recursive: true, force: true });
     }
-    // The old version's page has had every pack. (Firefox logs an error of
-    // its own for each request a worker is answering when the page is left,
-    // whatever the page does.)
-    const packCount = packsIndex().packs.length;
-    await page.waitForFunction((n) => document.body.dataset.packs === String(n), packCount, { timeout: 60000 });
-    await page.reload();
-    await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 30000 });
-    assert.ok((await page.content()).includes("the next version"), "the page now comes from the new version");
-    assert.deepEqual(loud, [], "nothing on the console is a warning or an error");
-  } finally {
-    await context.close();
-    own.closeAllConnections();
-    own.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-});
+  });
+}
 
 test("a picture of each category's first activity", async () => {
   const shots = SHOT_DIR || fs.mkdtempSync(path.join(require("node:os").tmpdir(), "pw-shots-"));
