@@ -623,6 +623,8 @@ for (const [name, how] of NEW_VERSION_CASES) {
           await page.waitForTimeout(200);
         }
         assert.deepEqual(await page.evaluate(() => caches.keys()), old, "only the old version's copy stays");
+        // Its page has had every pack before the next start (see below).
+        await page.waitForFunction((n) => document.body.dataset.packs === String(n), packsIndex().packs.length, { timeout: 60000 });
         fs.renameSync(path.join(dir, missing + ".away"), path.join(dir, missing));
       }
       await page.reload();
