@@ -630,18 +630,23 @@ for (const [name, how] of NEW_VERSION_CASES) {
       await page.reload();
       if (how.fetching) {
         // Requests through the old worker, one after another, until half a
-        // second after the new worker has installed.
+        // second after the new worker has installed (and at the latest once
+        // it has taken over).
         await page.evaluate(() => {
           let going = true;
+          window.stopAsking = () => { going = false; };
           const ask = (n) => {
             if (going) fetch("packs.json?" + n).catch(() => {}).then(() => ask(n + 1));
           };
           ask(0);
-          const follow = (w) => w && w.addEventListener("statechange", () => {
-            if (w.state === "installed") setTimeout(() => { going = false; }, 500);
-          });
+          const stop = () => setTimeout(window.stopAsking, 500);
+          const follow = (w) => {
+            if (!w) return;
+            if (w.state === "installed") stop();
+            else w.addEventListener("statechange", () => { if (w.state === "installed") stop(); });
+          };
           navigator.serviceWorker.getRegistration().then((r) => {
-            follow(r.installing);
+            follow(r.installing || r.waiting);
             r.addEventListener("updatefound", () => follow(r.installing));
           });
         });
@@ -653,6 +658,7 @@ for (const [name, how] of NEW_VERSION_CASES) {
         assert.ok(Date.now() < deadline, "the new version's cache replaces the old one: " + (await page.evaluate(() => caches.keys())).join());
         await page.waitForTimeout(200);
       }
+      if (how.fetching) await page.evaluate(() => window.stopAsking());
       // The old version's page has had every pack. (Firefox logs an error of
       // its own for each request a worker is answering when the page is left,
       // whatever the page does.)
